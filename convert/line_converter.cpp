@@ -1,0 +1,2 @@
+// Implementation pending.
+#include "convert/line_converter.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/byte_stream.h"
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+// The value trimmed of spaces and reduced to "-", "." and the digits; "0" when nothing is left.
+std::string NumericOnly(std::string_view value);
+
+// Called now and then with the number of input bytes consumed so far.
+using ProgressFn = std::function<void(uint64_t bytes_read)>;
+
+struct ConversionCounts {
+  uint64_t lines_read = 0;
+  uint64_t lines_written = 0;
+  uint64_t bytes_read = 0;
+};
+
+// Converts every line of `source` into delimited lines on `sink` and flushes the sink.
+// A line ends at CR, LF or CR LF (or the end of the input); zero bytes are dropped.
+// A triggered group row that can't be cut (Start below 1, negative Length) throws
+// RunError(5) after the lines before it have been written and flushed. Failures of the
+// source or the sink propagate as their RunError. Touches no screen and no file by name.
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress = {});
+
+}  // namespace colsift

@@ -1,0 +1,2 @@
+// Implementation pending.
+#include "platform/files.h"

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/byte_stream.h"
+
+namespace colsift::platform {
+
+// Every operation here throws RunError with the error number of the failure (53 file not found,
+// 76 path not found, 70 permission denied, 61 disk full, 55 file already open, 75 a directory,
+// ...). Reads and writes are retried on EINTR; descriptors are close-on-exec; offsets are 64-bit.
+//
+// Files held open by the program are tracked by device and inode: a regular file held open for
+// writing can't be opened again, and a file held open can't be opened again for writing
+// (error 55). A second open for reading only is allowed; character devices are exempt.
+
+// A file or device opened for reading.
+class InputFile : public ByteSource {
+ public:
+  InputFile() = default;  // not open
+  // Opens `name` read-only. A directory is refused at once (75).
+  static InputFile Open(const std::string& name);
+  // Standard input, not closed by Close().
+  static InputFile StandardInput();
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  ~InputFile() override;  // closes quietly when still open
+
+  size_t Read(char* buffer, size_t capacity) override;
+  int64_t SizeHint() const override;  // bytes of a regular file, else -1
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+  void Close();  // no-op when not open
+
+ private:
+  explicit InputFile(int fd, bool owned);
+  int fd_ = -1;
+  bool owned_ = false;
+};
+
+// A file or device opened for writing: an existing file is emptied, a missing one created with
+// mode 0666 less the umask. On a failed write to a regular file the file is cut back to the end
+// of the last whole line written (the last line feed), so no partial line is left behind.
+class OutputFile : public ByteSink {
+ public:
+  OutputFile() = default;
+  static OutputFile Create(const std::string& name);
+  // Standard output, not closed by Close().
+  static OutputFile StandardOutput();
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  ~OutputFile() override;
+
+  void Write(const char* data, size_t size) override;
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+  void Close();
+
+ private:
+  explicit OutputFile(int fd, bool owned);
+  int fd_ = -1;
+  bool owned_ = false;
+  bool regular_ = false;
+  int64_t written_ = 0;          // bytes written so far
+  int64_t whole_lines_end_ = 0;  // offset just past the last line feed written
+};
+
+inline constexpr size_t kParameterRecordSize = 1600;
+using RecordBytes = std::array<char, kParameterRecordSize>;
+
+// A parameter file opened for access to its first 1600-byte record.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  // For loading: read-only; the file must exist (53).
+  static RecordFile OpenForLoading(const std::string& name);
+  // For saving: read-write; a missing file is created, an existing one is never truncated.
+  static RecordFile OpenForSaving(const std::string& name);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  ~RecordFile();
+
+  // Record 1; bytes missing from a short file read as zero bytes.
+  RecordBytes ReadRecord();
+  // Writes record 1 at offset 0; bytes after the first 1600 stay as they were.
+  // A short write is a failure (61 when the disk is full, else 57).
+  void WriteRecord(std::span<const char, kParameterRecordSize> record);
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+  void Close();
+
+ private:
+  explicit RecordFile(int fd);
+  int fd_ = -1;
+};
+
+// Opens `name` for reading and closes it again, proving that it exists and can be read.
+void ProbeReadable(const std::string& name);
+
+// The parameter file name arrives upper-cased from the command line. Returns `name` when such a
+// file exists; otherwise the one entry of its directory whose last component equals it ignoring
+// letter case; otherwise (none, or several without an exact match) `name` unchanged.
+std::string ResolveNameIgnoringCase(const std::string& name);
+
+// Whether `a` and `b` name the same file: the same device and inode when both exist, otherwise
+// the same directory and the same last name component.
+bool NamesSameFile(const std::string& a, const std::string& b);
+
+// Faults injected by tests: the next operations of the kind fail with the given error number.
+enum class FileOperation { kOpen, kRead, kWrite, kClose };
+// Fails the operation that comes after `successes_first` successful ones of that kind.
+void InjectFault(FileOperation operation, int error_number, int successes_first = 0);
+void ClearInjectedFaults();
+
+}  // namespace colsift::platform

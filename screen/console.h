@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace colsift {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+// The text console every screen is drawn on: 80x25 cells of code page 437 bytes, foreground
+// colours 0-31 (16-31 blinking), background 0-7, 1-based rows and columns.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void SetColors(int foreground, int background) = 0;
+  virtual void SetForeground(int foreground) = 0;
+  virtual void MoveCursor(int row, int column) = 0;
+  // Writes at the cursor in the current colours; the cursor ends behind the last character on
+  // the same row. Text whose last character lands in column 80 scrolls nothing.
+  virtual void WriteText(std::string_view cp437) = 0;
+  // As WriteText, then column 1 of the next row; on the window's last row the window scrolls.
+  virtual void WriteLine(std::string_view cp437) = 0;
+  virtual int CursorRow() const = 0;
+  virtual int CursorColumn() const = 0;
+  // Confines scrolling and ClearWindow to rows top..bottom.
+  virtual void SetTextWindow(int top, int bottom) = 0;
+  virtual void ResetTextWindow() = 0;
+  // Blanks the window in the current colours; the cursor goes to its first row, column 1.
+  virtual void ClearWindow() = 0;
+
+  // Returns at once: "" when no key waits, one byte for a character key, or byte 0 followed by
+  // the scan code for an extended key.
+  virtual std::string ReadKey() = 0;
+  // Blocks until a key arrives and returns it as ReadKey would.
+  virtual std::string WaitForKey() = 0;
+  // Waits whole seconds or until a key is pressed; the key stays queued.
+  virtual void Pause(int seconds) = 0;
+  virtual void Beep() = 0;
+
+  // The Hercules graphics trial of start-up: throws RunError when there is no such mode.
+  virtual void SelectHerculesGraphics() = 0;
+  virtual void SelectTextMode() = 0;
+
+  // True when nothing is shown and nobody can answer (scripts, cron, CI): no pauses, no waits.
+  virtual bool IsHeadless() const { return false; }
+  // Whether the display shows colours (answers the display-detection service).
+  virtual bool HasColors() const { return true; }
+};
+
+}  // namespace colsift

@@ -1,0 +1,2 @@
+// Replaced by the toolkit sources.
+#include "screen/console.h"
