@@ -1,0 +1,116 @@
+// The page of the 12 exclusion phrases.
+
+#include <string>
+
+#include "editors/pages.h"
+#include "editors/table_cells.h"
+#include "platform/step_number.h"
+#include "screen/boxes.h"
+#include "screen/colour_map.h"
+#include "screen/line_editor.h"
+
+namespace colsift {
+namespace {
+
+constexpr int kFirstEntryRow = 9;  // entry i is on row 8 + i
+constexpr int kEntryColumn = 23;
+constexpr int kMarkerColumn = 20;
+constexpr int kPhraseColumn = 27;
+const std::string kMarker = "\x10";
+
+int RowOf(int entry) { return kFirstEntryRow - 1 + entry; }
+
+// The entry's stored text, never wider than its field.
+std::string ShownPhrase(const ExclusionList& exclusions, int entry) {
+  return exclusions.Phrase(entry).substr(0, kPhraseWidth);
+}
+
+void ShowLegend(Console& console) {
+  DrawBox(console, 22, 1, 24, 80, kBoxSingle, C(7), C(0), 0);
+  console.MoveCursor(23, 5);
+  PrintMarked(console, C(14),
+              "{F1}Help {pg\xF9\x18\x19} {Enter}Next {Arrow\xF9\x18\x19"
+              "}Move {Home\xF9" "End}Top\xF9" "Bot {Esc}Abort",
+              C(0));
+}
+
+}  // namespace
+
+void ShowExclusions(Console& console, const ExclusionList& exclusions) {
+  StepScope scope(3000);
+  console.SetColors(C(7), C(1));
+  console.ClearWindow();
+  console.SetColors(C(1), C(7));
+  for (int entry = 1; entry <= kPhraseCount; ++entry) {
+    console.MoveCursor(RowOf(entry), kEntryColumn);
+    std::string number = std::to_string(entry);
+    if (number.size() < 2) number.insert(0, 1, ' ');
+    console.WriteText(number + ". " + FitToWidth(exclusions.Phrase(entry), kPhraseWidth) + " ");
+  }
+}
+
+KeyResult EditExclusions(Console& console, ExclusionList& exclusions) {
+  StepScope scope(4000);
+  for (;;) {  // (re)start: legend, cursor on entry 1
+    ShowLegend(console);
+    int current = 1;
+    int previous = 0;
+    bool restart = false;
+    while (!restart) {
+      if (previous != 0) {
+        console.SetColors(C(7), C(1));
+        console.MoveCursor(RowOf(previous), kMarkerColumn);
+        console.WriteText(" ");
+        console.SetColors(C(1), C(7));
+        console.MoveCursor(RowOf(previous), kPhraseColumn);
+        console.WriteText(ShownPhrase(exclusions, previous));
+      }
+      console.SetColors(C(30), C(1));
+      console.MoveCursor(RowOf(current), kMarkerColumn);
+      console.WriteText(kMarker);
+      console.SetColors(C(14), C(0));
+      console.MoveCursor(RowOf(current), kPhraseColumn);
+      console.WriteText(ShownPhrase(exclusions, current));
+
+      std::string typed;
+      KeyResult key = kNoKey;
+      EditLine(console, RowOf(current), kPhraseColumn, kPhraseWidth, typed, key);
+      previous = current;
+
+      switch (key) {
+        case kTextAccepted:
+          exclusions.Phrase(current) = FitToWidth(typed, kPhraseWidth);
+          current = current % kPhraseCount + 1;
+          break;
+        case kEnter:
+        case kDown:
+          current = current % kPhraseCount + 1;
+          break;
+        case kUp:
+          current = current == 1 ? kPhraseCount : current - 1;
+          break;
+        case kHome:
+          current = 1;
+          break;
+        case kEnd:
+          current = kPhraseCount;
+          break;
+        case kPgUp:
+        case kPgDn:
+        case kEsc:
+          return key;
+        case kF1:
+          ShowExclusionHelp(console);
+          console.SetColors(C(7), C(1));
+          ShowExclusions(console, exclusions);
+          restart = true;
+          break;
+        default:
+          console.Beep();
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace colsift

@@ -1,0 +1,122 @@
+#include "editors/table_cells.h"
+
+#include <cstddef>
+
+#include "editors/table_geometry.h"
+#include "settings/type_letter.h"
+
+namespace colsift {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string RightAligned(std::string digits, size_t width) {
+  if (digits.size() >= width) return digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string FitToWidth(std::string_view text, int width) {
+  std::string fitted(text.substr(0, static_cast<size_t>(width)));
+  fitted.resize(static_cast<size_t>(width), ' ');
+  return fitted;
+}
+
+std::string NumberCell(int value) {
+  if (value >= 1000 || value <= -100) return "***";
+  return RightAligned(std::to_string(value), 3);
+}
+
+std::string CellText(int table, const TableRow& row, int cell) {
+  switch (cell) {
+    case kTextCell:
+      return FitToWidth(row.text, GeometryOf(table).text_width);
+    case kStartCell:
+      return NumberCell(row.start);
+    case kLengthCell:
+      return NumberCell(row.length);
+    default:
+      return TypeLetter(row.type, "E");
+  }
+}
+
+std::string FormatTableRow(int table, int row_number, const TableRow& row) {
+  return RightAligned(std::to_string(row_number), 2) + ". " + CellText(table, row, kTextCell) +
+         "  " + CellText(table, row, kStartCell) + "    " + CellText(table, row, kLengthCell) +
+         "      " + CellText(table, row, kTypeCell) + " ";
+}
+
+std::optional<int16_t> ReadCellNumber(std::string_view typed) {
+  const size_t first = typed.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view number = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+
+  bool negative = false;
+  if (number.front() == '+' || number.front() == '-') {
+    negative = number.front() == '-';
+    number.remove_prefix(1);
+  }
+  const size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  for (char c : whole) {
+    if (!IsDigit(c)) return std::nullopt;
+  }
+  for (char c : fraction) {
+    if (!IsDigit(c)) return std::nullopt;
+  }
+
+  // The whole part is kept only up to a bound past the 16-bit range, so long input can't
+  // overflow; the bound still refuses it.
+  constexpr long kBeyondRange = 100000;
+  long magnitude = 0;
+  for (char c : whole) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > kBeyondRange) return std::nullopt;
+  }
+  // Compare the fraction with one half exactly, digit by digit.
+  if (!fraction.empty()) {
+    const int first_digit = fraction.front() - '0';
+    const bool beyond_half_digits = fraction.find_first_not_of('0', 1) != std::string_view::npos;
+    const bool above_half = first_digit > 5 || (first_digit == 5 && beyond_half_digits);
+    const bool exactly_half = first_digit == 5 && !beyond_half_digits;
+    if (above_half || (exactly_half && magnitude % 2 == 1)) ++magnitude;
+  }
+  const long value = negative ? -magnitude : magnitude;
+  if (value == 0 || value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<int16_t>(value);
+}
+
+bool StoreCellValue(TableRow& row, int cell, std::string_view upper_text) {
+  switch (cell) {
+    case kTextCell:
+      row.text = std::string(upper_text);
+      return true;
+    case kStartCell:
+    case kLengthCell: {
+      const std::optional<int16_t> number = ReadCellNumber(upper_text);
+      if (!number) return false;
+      (cell == kStartCell ? row.start : row.length) = *number;
+      return true;
+    }
+    default: {
+      const std::string code = TypeLetter(0, upper_text);
+      if (code == " ") return false;
+      row.type = static_cast<int16_t>(code.front() - '0');
+      return true;
+    }
+  }
+}
+
+}  // namespace colsift

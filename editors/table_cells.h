@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+// Cell numbers of a table row.
+inline constexpr int kTextCell = 0;
+inline constexpr int kStartCell = 1;
+inline constexpr int kLengthCell = 2;
+inline constexpr int kTypeCell = 3;
+
+// Letters a to z become A to Z; nothing else changes.
+std::string UpperCase(std::string_view text);
+
+// `text` filled with blanks or cut to exactly `width` characters.
+std::string FitToWidth(std::string_view text, int width);
+
+// A start or length right-aligned in three columns; a value that needs more columns (only
+// possible for numbers read from a file written elsewhere) shows as "***".
+std::string NumberCell(int value);
+
+// One table row as printed on the table page, starting at the row number: number, text, start,
+// length and type letter at their cell columns, one blank at the end.
+std::string FormatTableRow(int table, int row_number, const TableRow& row);
+
+// The shown value of one cell of a row.
+std::string CellText(int table, const TableRow& row, int cell);
+
+// Reads a typed start or length: blanks around it, an optional sign, digits and at most one
+// decimal point, rounded to the nearest whole number with halves going to the even neighbour.
+// Gives nothing for any other text, for a result of 0 and for one outside -32768..32767.
+std::optional<int16_t> ReadCellNumber(std::string_view typed);
+
+// Stores the upper-cased text typed into a cell. Returns false, changing nothing, when the value
+// is refused: a start or length that is no usable number, a type other than C or N.
+bool StoreCellValue(TableRow& row, int cell, std::string_view upper_text);
+
+}  // namespace colsift

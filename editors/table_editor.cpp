@@ -1,0 +1,134 @@
+// The cell editor of the group id and field tables.
+
+#include <string>
+
+#include "editors/pages.h"
+#include "editors/table_cells.h"
+#include "editors/table_editor.h"
+#include "editors/table_geometry.h"
+#include "platform/step_number.h"
+#include "screen/colour_map.h"
+#include "screen/line_editor.h"
+
+namespace colsift {
+
+CellPlace PlaceOf(int table, TableCursor cursor) {
+  const int window = (cursor.row - 1) / kWindowRows;
+  const int window_row = cursor.row - kWindowRows * window;
+  return {kHeadingRow + window_row,
+          GeometryOf(table).cell_column.at(static_cast<size_t>(cursor.cell)) +
+              kWindowOffset * window,
+          cursor.row, cursor.cell};
+}
+
+TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key) {
+  const int last = GeometryOf(table).rows;
+  const auto next_row = [last](int row) { return row == last ? 1 : row + 1; };
+  switch (key) {
+    case kEnter:
+      if (cursor.cell == kTypeCell) return {next_row(cursor.row), kTextCell};
+      return {cursor.row, cursor.cell + 1};
+    case kRight:
+      return {cursor.row, (cursor.cell + 1) % 4};
+    case kLeft:
+      return {cursor.row, (cursor.cell + 3) % 4};
+    case kDown:
+      return {next_row(cursor.row), cursor.cell};
+    case kUp:
+      return {cursor.row == 1 ? last : cursor.row - 1, cursor.cell};
+    case kTab:
+      if (GeometryOf(table).windows < 2) return cursor;
+      return {cursor.row <= kWindowRows ? cursor.row + kWindowRows : cursor.row - kWindowRows,
+              cursor.cell};
+    case kHome:
+      return {1, kTextCell};
+    case kEnd:
+      return {last, kTextCell};
+    default:
+      return cursor;
+  }
+}
+
+KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
+  StepScope scope(6000);
+  ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
+  const TableGeometry& geometry = GeometryOf(table);
+
+  for (;;) {  // (re)start: legend, cursor on row 1, text cell
+    ShowTableLegend(console, table);
+    CellPlace previous;
+    TableCursor cursor;
+    bool restart = false;
+    while (!restart) {
+      if (previous.screen_row != 0) {
+        console.SetColors(C(1), C(7));
+        RedrawCell(console, rows, table, previous);
+      }
+      previous = PlaceOf(table, cursor);
+      console.SetColors(C(14), C(0));
+      RedrawCell(console, rows, table, previous);
+
+      std::string typed;
+      KeyResult key = kNoKey;
+      EditLine(console, previous.screen_row, previous.screen_column,
+               geometry.cell_width.at(static_cast<size_t>(cursor.cell)), typed, key);
+      typed = UpperCase(typed);
+
+      switch (key) {
+        case kTextAccepted:
+          if (!StoreCellValue(rows.Row(cursor.row), cursor.cell, typed)) {
+            console.Beep();
+            break;
+          }
+          RedrawCell(console, rows, table, previous);
+          cursor = MovedCursor(table, cursor, kEnter);
+          break;
+        case kTab:
+          if (geometry.windows < 2) {
+            console.Beep();
+            break;
+          }
+          cursor = MovedCursor(table, cursor, key);
+          break;
+        case kEnter:
+        case kRight:
+        case kLeft:
+        case kDown:
+        case kUp:
+        case kHome:
+        case kEnd:
+          cursor = MovedCursor(table, cursor, key);
+          break;
+        case kIns:
+        case kDel:
+          if (key == kIns) {
+            InsertRow(console, rows, table, cursor.row);
+          } else {
+            DeleteRow(rows, table, cursor.row);
+          }
+          DrawTable(console, settings, table);
+          ShowTableLegend(console, table);
+          break;
+        case kPgUp:
+        case kPgDn:
+        case kEsc:
+          return key;
+        case kF1:
+          if (table == kFieldTable) {
+            ShowFieldHelp(console);
+          } else {
+            ShowGroupHelp(console);
+          }
+          console.SetColors(C(7), C(1));
+          DrawTable(console, settings, table);
+          restart = true;
+          break;
+        default:
+          console.Beep();
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace colsift

@@ -1,0 +1,63 @@
+// Drawing of the table page: the grid, its legend and single cells.
+
+#include <string>
+
+#include "editors/pages.h"
+#include "editors/table_cells.h"
+#include "editors/table_editor.h"
+#include "editors/table_geometry.h"
+#include "platform/step_number.h"
+#include "screen/boxes.h"
+#include "screen/colour_map.h"
+
+namespace colsift {
+namespace {
+
+const std::string kUpDown = "\x18\x19";
+const std::string kRightLeft = "\x1A\x1B";
+
+}  // namespace
+
+void DrawTable(Console& console, const ConversionSettings& settings, int table) {
+  StepScope scope(5000);
+  const TableGeometry& geometry = GeometryOf(table);
+  const ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
+  console.SetColors(C(7), C(1));
+  console.ClearWindow();
+  for (int window = 0; window < geometry.windows; ++window) {
+    const int left = geometry.left_column + kWindowOffset * window;
+    console.SetColors(C(14), C(3));
+    console.MoveCursor(kHeadingRow, left);
+    console.WriteText(geometry.heading);
+    console.SetColors(C(1), C(7));
+    for (int window_row = 1; window_row <= kWindowRows; ++window_row) {
+      const int n = kWindowRows * window + window_row;
+      console.MoveCursor(kHeadingRow + window_row, left);
+      console.WriteText(FormatTableRow(table, n, rows.Row(n)));
+    }
+  }
+}
+
+void ShowTableLegend(Console& console, int table) {
+  StepScope scope(6500);
+  DrawBox(console, 21, 1, 24, 79, kBoxSingle, C(7), C(0), 0);
+  console.MoveCursor(22, 6);
+  PrintMarked(console, C(14),
+              "{F1}=Help   {pg\xF9" + kUpDown +
+                  "}   {Enter}=Next Item    {Esc}=Abort   {Ins\xF9" "Del}Line",
+              C(0));
+  const std::string prefix =
+      table == kFieldTable ? "{Tab}=Lft-Rte\xF9Window   " : std::string(12, ' ');
+  console.MoveCursor(23, 10);
+  PrintMarked(console, C(14),
+              prefix + "{Arrow\xF9" + kUpDown + kRightLeft + "}=Move   {Home\xF9" "End}=Top\xF9" "Bot",
+              C(0));
+}
+
+void RedrawCell(Console& console, const ExtractTable& rows, int table, const CellPlace& place) {
+  StepScope scope(9000);
+  console.MoveCursor(place.screen_row, place.screen_column);
+  console.WriteText(CellText(table, rows.Row(place.table_row), place.cell));
+}
+
+}  // namespace colsift

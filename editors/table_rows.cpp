@@ -1,0 +1,37 @@
+// Inserting and deleting rows of a table.
+
+#include "editors/table_editor.h"
+#include "editors/table_geometry.h"
+#include "platform/step_number.h"
+
+namespace colsift {
+namespace {
+
+const TableRow kBlankRow{" ", 0, 0, kTypeNone};
+
+bool HasText(const TableRow& row) {
+  return row.text.find_first_not_of(' ') != std::string::npos;
+}
+
+}  // namespace
+
+void InsertRow(Console& console, ExtractTable& rows, int table, int row) {
+  StepScope scope(8000);
+  const int last = GeometryOf(table).rows;
+  // Only the last row's text decides: its numbers are given up like everything else.
+  if (HasText(rows.Row(last))) {
+    console.Beep();
+    return;
+  }
+  for (int i = last - 1; i >= row; --i) rows.Row(i + 1) = rows.Row(i);
+  rows.Row(row) = kBlankRow;
+}
+
+void DeleteRow(ExtractTable& rows, int table, int row) {
+  StepScope scope(7000);
+  const int last = GeometryOf(table).rows;
+  for (int i = row; i < last; ++i) rows.Row(i) = rows.Row(i + 1);
+  rows.Row(last) = kBlankRow;
+}
+
+}  // namespace colsift

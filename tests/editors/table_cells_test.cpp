@@ -1,0 +1,80 @@
+#include "editors/table_cells.h"
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace colsift {
+namespace {
+
+struct NumberCase {
+  const char* typed;
+  std::optional<int> value;
+};
+
+TEST(ReadCellNumber, ReadsDecimalFormsAndRoundsHalvesToEven) {
+  const NumberCase cases[] = {
+      {"12", 12},    {"  5", 5},      {" -3", -3},    {"+7", 7},     {"7 ", 7},
+      {"2.5", 2},    {"3.5", 4},      {"-2.5", -2},   {"1.5", 2},    {".6", 1},
+      {"2.4", 2},    {"2.51", 3},     {"2.50", 2},    {"9.", 9},     {"999", 999},
+      {"-99", -99},  {"32767", 32767}, {"-32768", -32768}, {"007", 7},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(ReadCellNumber(c.typed), c.value) << '"' << c.typed << '"';
+  }
+}
+
+TEST(ReadCellNumber, RefusesZeroNonNumbersAndValuesOutsideSixteenBits) {
+  for (const char* typed : {"0", "00", "-0", ".5", ".4", "-.5", "0.5", "", "   ", "-", "+", ".",
+                            "-.", "abc", "1a", "1 2", "- 3", "1.2.3", "1,5", "1e2", "++1",
+                            "32768", "-32769", "99999999999999999999", "0x1"}) {
+    EXPECT_EQ(ReadCellNumber(typed), std::nullopt) << '"' << typed << '"';
+  }
+}
+
+TEST(NumberCell, RightAlignsInThreeColumnsAndMarksOverflow) {
+  EXPECT_EQ(NumberCell(0), "  0");
+  EXPECT_EQ(NumberCell(5), "  5");
+  EXPECT_EQ(NumberCell(999), "999");
+  EXPECT_EQ(NumberCell(-3), " -3");
+  EXPECT_EQ(NumberCell(-99), "-99");
+  EXPECT_EQ(NumberCell(1000), "***");
+  EXPECT_EQ(NumberCell(-100), "***");
+  EXPECT_EQ(NumberCell(32767), "***");
+}
+
+TEST(FormatTableRow, PutsEveryCellAtItsColumnForBothTables) {
+  const TableRow row{"DIRECTORY OF", 3, 19, kTypeCharacter};
+  // Group id table rows start in column 19: text at 23, start 47, length 54, type 63.
+  EXPECT_EQ(FormatTableRow(kGroupIdTable, 1, row),
+            " 1. DIRECTORY OF              3     19      C ");
+  // Field table rows start in column 3: text at 7, start 21, length 28, type 37; long texts cut.
+  EXPECT_EQ(FormatTableRow(kFieldTable, 20, TableRow{"A DESCRIPTION TOO LONG", -4, 1200, 7}),
+            "20. A DESCRIPTIO   -4    ***        ");
+}
+
+TEST(StoreCellValue, StoresTextNumbersAndTypeLettersAndRefusesTheRest) {
+  TableRow row{"OLD", 5, 6, kTypeCharacter};
+  EXPECT_TRUE(StoreCellValue(row, kTextCell, "NEW TEXT"));
+  EXPECT_EQ(row.text, "NEW TEXT");
+  EXPECT_TRUE(StoreCellValue(row, kStartCell, "12"));
+  EXPECT_TRUE(StoreCellValue(row, kLengthCell, "-2"));
+  EXPECT_TRUE(StoreCellValue(row, kTypeCell, "N"));
+  EXPECT_EQ(row, (TableRow{"NEW TEXT", 12, -2, kTypeNumeric}));
+
+  for (const char* refused : {"0", "X", ""}) {
+    EXPECT_FALSE(StoreCellValue(row, kStartCell, refused));
+    EXPECT_FALSE(StoreCellValue(row, kLengthCell, refused));
+  }
+  for (const char* refused : {"X", "E", "1", " ", "c"}) {
+    EXPECT_FALSE(StoreCellValue(row, kTypeCell, refused)) << refused;
+  }
+  EXPECT_EQ(row, (TableRow{"NEW TEXT", 12, -2, kTypeNumeric}));
+}
+
+TEST(UpperCase, ChangesOnlyTheLettersAToZ) {
+  EXPECT_EQ(UpperCase("abz AZ 1-\x81\xE1{"), "ABZ AZ 1-\x81\xE1{");
+}
+
+}  // namespace
+}  // namespace colsift
