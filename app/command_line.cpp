@@ -1,0 +1,188 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+namespace colsift {
+namespace {
+
+// Upper-casing changes only the letters a to z; trimming removes only spaces.
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string TrimSpaces(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// The long options that take a value, in the forms --name=VALUE and --name VALUE.
+enum class ValueOption { kParams, kInput, kOutput };
+
+struct LongOptionParser {
+  CommandLine& line;
+  bool help = false;
+  bool version = false;
+  bool params_given = false;
+
+  void Fail(std::string message) {
+    if (line.usage_error.empty()) line.usage_error = std::move(message);
+  }
+
+  void SetValue(ValueOption option, std::string_view name, std::string value) {
+    if (value.empty()) {
+      Fail("option --" + std::string(name) + " needs a file name");
+      return;
+    }
+    std::optional<std::string>* target = nullptr;
+    switch (option) {
+      case ValueOption::kParams:
+        if (params_given) Fail("option --params given twice");
+        params_given = true;
+        line.parameter_file_name = std::move(value);
+        return;
+      case ValueOption::kInput: target = &line.input_override; break;
+      case ValueOption::kOutput: target = &line.output_override; break;
+    }
+    if (target->has_value()) Fail("option --" + std::string(name) + " given twice");
+    *target = std::move(value);
+  }
+
+  // Handles arguments[i], a long option; may consume the next argument as its value.
+  void Take(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& argument = arguments[i];
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
+                                                                            : equals - 2);
+    static constexpr struct {
+      std::string_view name;
+      ValueOption option;
+    } kValueOptions[] = {{"params", ValueOption::kParams},
+                         {"input", ValueOption::kInput},
+                         {"output", ValueOption::kOutput}};
+    for (const auto& known : kValueOptions) {
+      if (name != known.name) continue;
+      if (equals != std::string::npos) {
+        SetValue(known.option, known.name, argument.substr(equals + 1));
+      } else if (i + 1 < arguments.size()) {
+        SetValue(known.option, known.name, arguments[++i]);
+      } else {
+        Fail("option --" + name + " needs a file name");
+      }
+      return;
+    }
+    if (equals != std::string::npos &&
+        (name == "quiet" || name == "mono" || name == "quick" || name == "help" ||
+         name == "version")) {
+      Fail("option --" + name + " takes no value");
+    } else if (name == "quiet") {
+      line.quiet = true;
+    } else if (name == "mono") {
+      line.force_mono = true;
+    } else if (name == "quick") {
+      line.unattended = true;
+    } else if (name == "help") {
+      help = true;
+    } else if (name == "version") {
+      version = true;
+    } else {
+      Fail("unknown option " + argument);
+    }
+  }
+};
+
+// The legacy switches of the joined, upper-cased text.
+void ParseLegacyText(CommandLine& line) {
+  const std::string& text = line.legacy_text;
+  if (text.find("$$Q") != std::string::npos) line.unattended = true;
+  if (text.find("/M") != std::string::npos) line.force_mono = true;
+  const size_t p = text.find("/P=");
+  if (p == std::string::npos) return;
+  line.unattended = true;
+  line.batch_run = true;
+  const size_t name_start = p + 3;
+  const size_t slash = text.find('/', name_start);
+  line.parameter_file_name =
+      text.substr(name_start, slash == std::string::npos ? std::string::npos : slash - name_start);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  LongOptionParser options{line};
+  std::string joined;
+  bool first = true;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i].starts_with("--")) {
+      options.Take(arguments, i);
+      continue;
+    }
+    if (!first) joined += ' ';
+    joined += arguments[i];
+    first = false;
+  }
+  line.legacy_text = TrimSpaces(UpperAscii(joined));
+  ParseLegacyText(line);
+
+  if (options.params_given) {
+    if (line.batch_run) options.Fail("give the parameter file either as /P= or as --params");
+    line.batch_run = true;
+    line.unattended = true;
+  }
+  if ((line.input_override || line.output_override) && !line.batch_run) {
+    options.Fail("--input and --output need a parameter file (--params=FILE)");
+  }
+
+  if (options.help) {
+    line.action = CommandLine::Action::kHelp;
+  } else if (options.version) {
+    line.action = CommandLine::Action::kVersion;
+  } else if (!line.usage_error.empty()) {
+    line.action = CommandLine::Action::kUsageError;
+  }
+  return line;
+}
+
+DisplayChoice ChooseDisplay(char adapter_code, bool force_mono) {
+  DisplayChoice choice;
+  if (adapter_code == 'M' || force_mono) {
+    choice.color_display = 0;
+    choice.shadow_char = 176;
+  } else if (adapter_code == 'C') {
+    choice.color_display = 1;
+  }
+  return choice;
+}
+
+std::string UsageText() {
+  return "Usage: colsift [--params=FILE [--input=FILE] [--output=FILE]] [--quiet] [--mono]\n"
+         "               [--quick] [/P=FILE] [/M] [$$Q]\n"
+         "\n"
+         "Turns a printed report saved as a text file into a comma-delimited file.\n"
+         "Without a parameter file, colsift asks for one on the screen and walks through\n"
+         "the exclusion list, the group id table and the field table before converting.\n"
+         "\n"
+         "  --params=FILE   convert unattended with the settings of parameter file FILE\n"
+         "  /P=FILE         the same (the name is upper-cased and ends at the next \"/\")\n"
+         "  --input=FILE    read this report instead of the one named in the parameter\n"
+         "                  file; \"-\" reads standard input\n"
+         "  --output=FILE   write this file instead of the one named in the parameter\n"
+         "                  file; \"-\" writes standard output\n"
+         "  --quiet         draw no screen, even in a terminal (for batch loops)\n"
+         "  --mono, /M      use the monochrome palette\n"
+         "  --quick, $$Q    play the sample screen without pauses\n"
+         "  --help          show this text\n"
+         "  --version       show the version\n"
+         "\n"
+         "Exit status: 0 after a finished conversion or Esc, 1 after a failure, 2 for a\n"
+         "usage error, 128+n when ended by signal n.\n";
+}
+
+std::string VersionText() { return std::string("colsift ") + COLSIFT_VERSION + "\n"; }
+
+}  // namespace colsift

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace colsift {
+
+// What the command line asks for. The long options ("--...") are taken out first; the other
+// arguments form the legacy text, whose switches "$$Q", "/M" and "/P=" are found anywhere in it.
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
+  std::string usage_error;  // what was wrong, for kUsageError
+
+  // The non-option arguments joined by single blanks, upper-cased and trimmed.
+  std::string legacy_text;
+  bool unattended = false;  // "$$Q", "/P=", --quick or --params: no pauses in the sample screen
+  bool batch_run = false;   // "/P=" or --params: the unattended conversion
+  bool force_mono = false;  // "/M" or --mono
+  // The name after "/P=" exactly as it stands in the legacy text (upper case, blanks kept), or
+  // the value of --params as given.
+  std::string parameter_file_name;
+  // --input / --output: replace the names stored in the parameter file; "-" is standard
+  // input or output.
+  std::optional<std::string> input_override;
+  std::optional<std::string> output_override;
+  bool quiet = false;  // --quiet: headless even in a terminal
+
+  // A run that uses standard input or output must not draw on the terminal.
+  bool UsesStandardStreams() const {
+    return input_override == "-" || output_override == "-";
+  }
+};
+
+// Parses the arguments that follow the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The display flags that start-up derives from the settled adapter code ("C" or "M").
+struct DisplayChoice {
+  int color_display = 0;
+  int shadow_char = 0;  // 176 on a monochrome display, else left at 0
+};
+DisplayChoice ChooseDisplay(char adapter_code, bool force_mono);
+
+// The text of --help, and of --version.
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace colsift

@@ -1,0 +1,143 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace colsift {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct LegacyCase {
+  std::vector<std::string> arguments;
+  bool unattended;
+  bool batch_run;
+  bool force_mono;
+  std::string parameter_file_name;
+};
+
+TEST(CommandLineTest, LegacySwitchesFollowTheirRules) {
+  const LegacyCase cases[] = {
+      {{}, false, false, false, ""},
+      {{"/p=payroll.par"}, true, true, false, "PAYROLL.PAR"},
+      {{"/M/P=X.PAR"}, true, true, true, "X.PAR"},
+      {{"/P=X.PAR/M"}, true, true, true, "X.PAR"},
+      {{"/P=X.PAR", "/M"}, true, true, true, "X.PAR "},  // the blank before /M stays
+      {{"/P="}, true, true, false, ""},
+      {{"/P=/M"}, true, true, true, ""},
+      {{"/P=A.PAR/P=B.PAR"}, true, true, false, "A.PAR"},  // only the first /P= counts
+      {{"$$Q"}, true, false, false, ""},
+      {{"$$q"}, true, false, false, ""},
+      {{"/C"}, false, false, false, ""},
+      {{"/MONO"}, false, false, true, ""},  // a word containing /M counts as /M
+      {{"   /P=x.par   "}, true, true, false, "X.PAR"},  // trimmed before the rules apply
+      {{"foo", "/P=a", "b"}, true, true, false, "A B"},  // joined by single blanks
+      {{"x/p=a"}, true, true, false, "A"},  // switches need no blank in front
+  };
+  for (const LegacyCase& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, Action::kRun);
+    EXPECT_EQ(line.unattended, c.unattended);
+    EXPECT_EQ(line.batch_run, c.batch_run);
+    EXPECT_EQ(line.force_mono, c.force_mono);
+    EXPECT_EQ(line.parameter_file_name, c.parameter_file_name);
+  }
+}
+
+TEST(CommandLineTest, LegacyTextIsJoinedUpperCasedAndTrimmed) {
+  EXPECT_EQ(ParseCommandLine({" ab", "c\xe4" "d "}).legacy_text, "AB C\xe4" "D");
+  EXPECT_EQ(ParseCommandLine({"\tx"}).legacy_text, "\tX");  // only spaces are trimmed
+}
+
+struct LongCase {
+  std::vector<std::string> arguments;
+  Action action;
+  std::string parameter_file_name;
+  std::optional<std::string> input;
+  std::optional<std::string> output;
+};
+
+TEST(CommandLineTest, LongOptionsKeepTheirCaseAndSlashes) {
+  const LongCase cases[] = {
+      {{"--params=dir/Bank.par"}, Action::kRun, "dir/Bank.par", {}, {}},
+      {{"--params", "dir/Bank.par"}, Action::kRun, "dir/Bank.par", {}, {}},
+      {{"--params=p", "--input=In.txt", "--output", "o/Out.csv"}, Action::kRun, "p", "In.txt",
+       "o/Out.csv"},
+      {{"--params=p", "--input=-", "--output=-"}, Action::kRun, "p", "-", "-"},
+      {{"/P=X", "--input=a"}, Action::kRun, "X", "a", {}},
+      {{"--help"}, Action::kHelp, "", {}, {}},
+      {{"--bogus", "--help"}, Action::kHelp, "", {}, {}},
+      {{"--version"}, Action::kVersion, "", {}, {}},
+      {{"--bogus"}, Action::kUsageError, "", {}, {}},
+      {{"--"}, Action::kUsageError, "", {}, {}},
+      {{"--params=A", "/P=B"}, Action::kUsageError, "B", {}, {}},
+      {{"--params=A", "--params=B"}, Action::kUsageError, "B", {}, {}},
+      {{"--input=a"}, Action::kUsageError, "", "a", {}},
+      {{"--output=a", "$$Q"}, Action::kUsageError, "", {}, "a"},
+      {{"--params"}, Action::kUsageError, "", {}, {}},
+      {{"--params="}, Action::kUsageError, "", {}, {}},
+      {{"--quiet=yes"}, Action::kUsageError, "", {}, {}},
+  };
+  for (const LongCase& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    if (line.action == Action::kUsageError) {
+      EXPECT_FALSE(line.usage_error.empty());
+    }
+    if (line.action == Action::kRun) {
+      EXPECT_TRUE(line.usage_error.empty());
+    }
+    EXPECT_EQ(line.parameter_file_name, c.parameter_file_name);
+    EXPECT_EQ(line.input_override, c.input);
+    EXPECT_EQ(line.output_override, c.output);
+  }
+}
+
+TEST(CommandLineTest, LongOptionsStayOutOfTheLegacyText) {
+  const CommandLine line = ParseCommandLine({"--params=/m/x.par", "$$q", "--quiet"});
+  EXPECT_EQ(line.legacy_text, "$$Q");
+  EXPECT_FALSE(line.force_mono);  // the "/m" inside the value is no switch
+  EXPECT_TRUE(line.batch_run);
+  EXPECT_TRUE(line.unattended);
+  EXPECT_TRUE(line.quiet);
+}
+
+TEST(CommandLineTest, FlagOptionsActLikeTheirLegacySwitches) {
+  const CommandLine mono = ParseCommandLine({"--mono"});
+  EXPECT_TRUE(mono.force_mono);
+  EXPECT_FALSE(mono.unattended);
+  const CommandLine quick = ParseCommandLine({"--quick"});
+  EXPECT_TRUE(quick.unattended);
+  EXPECT_FALSE(quick.batch_run);
+  EXPECT_TRUE(ParseCommandLine({"--params=p", "--output=-"}).UsesStandardStreams());
+  EXPECT_FALSE(ParseCommandLine({"--params=p", "--output=o"}).UsesStandardStreams());
+}
+
+TEST(CommandLineTest, DisplayChoiceFollowsAdapterAndMonoSwitch) {
+  struct Case {
+    char adapter;
+    bool mono;
+    int color_display;
+    int shadow_char;
+  };
+  const Case cases[] = {
+      {'C', false, 1, 0}, {'C', true, 0, 176}, {'M', false, 0, 176}, {'M', true, 0, 176}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.adapter) + (c.mono ? " /M" : ""));
+    const DisplayChoice choice = ChooseDisplay(c.adapter, c.mono);
+    EXPECT_EQ(choice.color_display, c.color_display);
+    EXPECT_EQ(choice.shadow_char, c.shadow_char);
+  }
+}
+
+}  // namespace
+}  // namespace colsift
