@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "settings/conversion_settings.h"
+#include "settings/parameter_record.h"
+
+namespace colsift {
+
+// Step numbers in force while the parameter file is loaded and saved.
+inline constexpr int kStepLoadOpen = 25;      // existence test and opening for record access
+inline constexpr int kStepLoadRead = 30;      // reading record 1, unpacking, closing
+inline constexpr int kStepSaveOpen = 200;     // opening for record access, record to spaces
+inline constexpr int kStepSaveIntegers = 300;
+inline constexpr int kStepSaveTexts = 400;
+inline constexpr int kStepSavePhrases = 500;
+inline constexpr int kStepSaveNames = 600;
+inline constexpr int kStepSaveWrite = 630;    // writing record 1 and closing
+inline constexpr int kStepRecordLayout = 900;
+
+// The file that `settings` name as their parameter file: the parameter file name without
+// trailing blanks, matched ignoring letter case when no file has that exact name (a name from
+// the command line arrives upper-cased).
+std::string ParameterFilePath(const ConversionSettings& settings);
+
+// Sets up the 1600-byte record buffer laid over the parameter file; shared by loading and
+// saving. Runs under step 900.
+ParameterRecord SetUpRecordLayout();
+
+// Reads record 1 of the parameter file into `settings`, replacing every member but the
+// parameter file name. A file shorter than a record loads with zero bytes for the missing
+// part; bytes after the record are not read. Throws RunError under step 25 when the file
+// can't be opened, under step 30 when reading or closing fails.
+void LoadParameterFile(ConversionSettings& settings);
+
+// Writes `settings` as record 1 of the parameter file, creating it when missing; bytes of an
+// existing file after the record stay as they were. Throws RunError under the step in force
+// (200 to 630).
+void SaveParameterFile(const ConversionSettings& settings);
+
+}  // namespace colsift

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+inline constexpr int kStepListingOpen = 80;   // opening the listing destination
+inline constexpr int kStepListingWrite = 90;  // writing the listing and closing the destination
+inline constexpr int kListingLines = 58;
+
+// The readable listing of `settings`: 58 lines, each ended by CR LF, dated `date`
+// (MM-DD-YYYY) and `time` (HH:MM:SS). Phrases, texts and names are written as held.
+std::string FormatParameterListing(const ConversionSettings& settings, std::string_view date,
+                                   std::string_view time);
+
+// Writes the listing, dated now, to `destination_name`: a file (created or emptied) or a
+// printer name. Throws RunError under step 80 when the destination can't be opened and under
+// step 90 when writing or closing fails.
+void PrintParameterReport(const ConversionSettings& settings,
+                          const std::string& destination_name);
+
+}  // namespace colsift

@@ -1,0 +1,24 @@
+#include "settings/parameter_listing.h"
+
+#include <memory>
+
+#include "platform/destination.h"
+#include "platform/step_number.h"
+
+namespace colsift {
+
+void PrintParameterReport(const ConversionSettings& settings,
+                          const std::string& destination_name) {
+  std::unique_ptr<platform::ListingDestination> destination;
+  {
+    StepScope scope(kStepListingOpen);
+    destination = platform::OpenListingDestination(destination_name);
+  }
+  StepScope scope(kStepListingWrite);
+  const platform::DateTimeText now = platform::CurrentDateTime();
+  const std::string listing = FormatParameterListing(settings, now.date, now.time);
+  destination->Write(listing.data(), listing.size());
+  destination->Close();
+}
+
+}  // namespace colsift
