@@ -1,2 +1,0 @@
-// Replaced by the toolkit sources.
-#include "screen/console.h"
