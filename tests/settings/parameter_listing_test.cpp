@@ -1,0 +1,146 @@
+#include "settings/parameter_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings_builders.h"
+
+namespace colsift {
+namespace {
+
+using testing::Row;
+
+std::string Spaces(size_t n) { return std::string(n, ' '); }
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const size_t end = text.find("\r\n", begin);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(begin) + "<no CR LF>");
+      break;
+    }
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The listing's lines around the sections, with the sections' rows given.
+std::vector<std::string> Listing(const std::string& title, const std::vector<std::string>& phrases,
+                                 const std::vector<std::string>& fields,
+                                 const std::vector<std::string>& groups,
+                                 const std::string& input, const std::string& output) {
+  std::vector<std::string> lines = {title, " ", "     Exclusion Criteria:", " "};
+  lines.insert(lines.end(), phrases.begin(), phrases.end());
+  lines.insert(lines.end(), {" ", "     Field Definitions:", " ",
+                             "        Fld  Description  Start  Length  Type"});
+  lines.insert(lines.end(), fields.begin(), fields.end());
+  lines.insert(lines.end(), {" ", "     Group Id Table:", " ",
+                             "        No.  Id Sequence Text       Start  Length  Type"});
+  lines.insert(lines.end(), groups.begin(), groups.end());
+  lines.insert(lines.end(), {" ", " Input  Filename: " + input, " Output Filename: " + output, " "});
+  return lines;
+}
+
+std::string Number(int n) { return (n < 10 ? " " : "") + std::to_string(n); }
+
+std::string EmptyPhraseLine(int k) { return Spaces(10) + Number(k) + ".  " + Spaces(32); }
+std::string EmptyFieldLine(int n) {
+  return Spaces(8) + Number(n) + ". " + Spaces(12) + "    0      0        ";
+}
+std::string EmptyGroupLine(int n) {
+  return Spaces(8) + Number(n) + ". " + Spaces(22) + "    0      0        ";
+}
+
+void ExpectSameLines(const std::string& actual, const std::vector<std::string>& expected) {
+  const std::vector<std::string> lines = SplitCrLf(actual);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+  EXPECT_EQ(actual, Joined(expected));
+}
+
+TEST(FormatParameterListing, DefaultSettingsStillGiveAll58Lines) {
+  ConversionSettings settings;
+  settings.parameter_file_name = "NEW.PAR";
+  std::vector<std::string> phrases, fields, groups;
+  for (int k = 1; k <= 12; ++k) phrases.push_back(EmptyPhraseLine(k));
+  for (int n = 1; n <= 20; ++n) fields.push_back(EmptyFieldLine(n));
+  for (int n = 1; n <= 10; ++n) groups.push_back(EmptyGroupLine(n));
+  const auto expected =
+      Listing("              Parameter File For NEW.PAR on 03-25-1989 at 18:48:05", phrases,
+              fields, groups, "", "");
+  ASSERT_EQ(expected.size(), 58u);
+  ExpectSameLines(FormatParameterListing(settings, "03-25-1989", "18:48:05"), expected);
+  // Spot checks of the columns, independent of the helpers above.
+  const auto lines = SplitCrLf(FormatParameterListing(settings, "03-25-1989", "18:48:05"));
+  EXPECT_EQ(lines[4], "           1.                                  ");
+  EXPECT_EQ(lines[20], "         1.                 0      0        ");
+  EXPECT_EQ(lines[44].size(), 54u);
+}
+
+TEST(FormatParameterListing, WorkedExampleSettings) {
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  std::vector<std::string> phrases = {
+      "           1.  Volume                          ",
+      "           2.  <DIR>                           ",
+      "           3.  bytes free                      ",
+  };
+  for (int k = 4; k <= 12; ++k) phrases.push_back(EmptyPhraseLine(k));
+  std::vector<std::string> fields = {
+      "         1. DATE           25      8      C ",
+      "         2. NAME            2      8      C ",
+      "         3. EXTENSION      11      3      C ",
+      "         4. SIZE           15      8      N ",
+  };
+  for (int n = 5; n <= 20; ++n) fields.push_back(EmptyFieldLine(n));
+  std::vector<std::string> groups = {
+      "         1. DIRECTORY OF              3     19      C ",
+  };
+  for (int n = 2; n <= 10; ++n) groups.push_back(EmptyGroupLine(n));
+  ExpectSameLines(
+      FormatParameterListing(settings, "01-02-2024", "07:08:09"),
+      Listing("              Parameter File For DIRLIST.PAR on 01-02-2024 at 07:08:09", phrases,
+              fields, groups, "DIRLIST.TXT", "DIRLIST.CSV"));
+}
+
+TEST(FormatParameterListing, NumbersTooWideAreWrittenInFullAfterPercent) {
+  ConversionSettings settings;
+  settings.FieldTable().Row(2) = Row("WIDE", 1000, -100, 3);
+  settings.FieldTable().Row(3) = Row("NEG", -99, 999, 2);
+  settings.GroupIdTable().Row(10) = Row("G", -32768, 32767, 1);
+  const auto lines = SplitCrLf(FormatParameterListing(settings, "d", "t"));
+  ASSERT_EQ(lines.size(), 58u);
+  EXPECT_EQ(lines[21], "         2. WIDE          %1000    %-100        ");
+  EXPECT_EQ(lines[22], "         3. NEG           -99    999      N ");
+  EXPECT_EQ(lines[53], "        10. G                       %-32768    %32767      C ");
+}
+
+TEST(FormatParameterListing, ValuesAreWrittenAsHeld) {
+  ConversionSettings settings;
+  settings.parameter_file_name = std::string(70, 'P') + ".PAR";  // title runs past 80
+  settings.input_file_name = std::string("IN\0", 3) + "  ";
+  settings.output_file_name = std::string(40, '\0');
+  settings.exclusions.Phrase(1) = "  lead";  // not yet filled by the editor
+  settings.GroupIdTable().Row(11) = Row("NOT LISTED", 1, 1, 1);
+  const auto lines = SplitCrLf(FormatParameterListing(settings, "12-31-1999", "23:59:59"));
+  ASSERT_EQ(lines.size(), 58u);
+  EXPECT_EQ(lines[0], "              Parameter File For " + std::string(70, 'P') +
+                          ".PAR on 12-31-1999 at 23:59:59");
+  EXPECT_EQ(lines[4], "           1.    lead" + Spaces(26));
+  EXPECT_EQ(lines[55], " Input  Filename: " + std::string("IN\0", 3) + "  ");
+  EXPECT_EQ(lines[56], " Output Filename: " + std::string(40, '\0'));
+  EXPECT_EQ(lines[54], " ");  // row 11 of the group id table is not listed
+}
+
+}  // namespace
+}  // namespace colsift
