@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,5 +30,17 @@ struct ConversionCounts {
 // source or the sink propagate as their RunError. Touches no screen and no file by name.
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress = {});
+
+// Sizes of the engine's buffers. The defaults suit every real use; tests make them small to
+// reach the paths of lines longer than the read buffer.
+struct ConvertBuffers {
+  size_t read_size = size_t{1} << 20;   // input block; longer lines are streamed in pieces
+  size_t write_size = size_t{1} << 20;  // output goes to the sink in blocks of about this size
+};
+
+// ConvertStream with chosen buffer sizes; the output is the same for any sizes.
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress,
+                               const ConvertBuffers& buffers);
 
 }  // namespace colsift

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "convert/conversion_plan.h"
+#include "convert/pattern_scanner.h"
+
+namespace colsift {
+
+// Appends `value` formatted by a row's Type: in double quotes for "C", reduced by NumericOnly
+// for "N", unchanged for any other code.
+void AppendFormatted(std::string& out, std::string_view value, int16_t type);
+
+// Appends NumericOnly(value) without building a string of its own.
+void AppendNumericOnly(std::string& out, std::string_view value);
+
+// The value cut from the last trigger line of each group column (ConversionPlan::groups order),
+// empty before its first one: the only state that passes from one line to the next.
+using GroupValues = std::array<std::string, kGroupRowsRead>;
+
+// Turns scanned lines into delimited lines. Holds the group values between lines.
+class LineBuilder {
+ public:
+  explicit LineBuilder(const ConversionPlan& plan);
+
+  // Treats one line whose facts have been scanned. `line` is the whole line, or at least the
+  // prefix of it that the plan's cuts reach. A group id line replaces the values of the
+  // columns it triggers; a data line is appended to `out` as one delimited line ending in
+  // CR LF. Returns true when a line was appended. Throws RunError(5) when a triggered column
+  // has a Start below 1 or a negative Length.
+  bool Apply(std::string_view line, const LineFacts& facts, std::string& out);
+
+  const GroupValues& Values() const { return values_; }
+  // Starts from given group values, as a conversion that begins in the middle of a report.
+  void SetValues(const GroupValues& values);
+
+ private:
+  void TakeGroupValues(std::string_view line, uint16_t triggered);
+  void RebuildGroupPart();
+
+  const ConversionPlan& plan_;
+  GroupValues values_;
+  std::string group_part_;  // the formatted group columns, each followed by a comma
+};
+
+}  // namespace colsift

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/conversion_plan.h"
+
+namespace colsift {
+
+// What the tests before output found in one line.
+struct LineFacts {
+  bool printable = false;   // holds a byte in 33..122, so the line is not blank
+  bool excluded = false;    // holds an exclusion phrase
+  uint16_t triggered = 0;   // bit k: the trigger of group column k occurs in the line
+};
+
+// True when some byte of the range lies in 33..122, the bytes that make a line not blank.
+bool HasPrintable(const char* data, size_t size);
+
+// Finds every exclusion phrase and trigger sequence in a line in one pass over its bytes,
+// comparing as if the line were upper-cased, without making the upper-cased copy. A table of
+// the patterns' first bytes lets most bytes through with a single lookup.
+class PatternScanner {
+ public:
+  explicit PatternScanner(const std::vector<Pattern>& patterns);
+
+  bool Empty() const { return entries_.empty(); }
+
+  // Notes in `facts` each pattern that occurs wholly inside the range. Stops at the first
+  // exclusion phrase found, since nothing else matters for an excluded line.
+  void Scan(const char* data, size_t size, LineFacts& facts) const;
+
+ private:
+  struct Entry {
+    std::string text;  // upper-cased pattern
+    uint16_t trigger_bit = 0;  // 0 for an exclusion phrase
+  };
+
+  std::vector<Entry> entries_;  // grouped by first byte
+  // For every raw line byte, 1 + the index of its bucket's first entry, or 0 when no pattern
+  // starts with that byte in either letter case.
+  std::array<uint8_t, 256> bucket_of_byte_{};
+  std::array<uint8_t, 256> bucket_end_{};  // by upper-cased first byte: one past the last entry
+};
+
+}  // namespace colsift

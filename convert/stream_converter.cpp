@@ -1,0 +1,144 @@
+#include "convert/stream_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/run_error.h"
+#include "platform/step_number.h"
+
+namespace colsift {
+namespace {
+
+constexpr int kConversionStep = 700;
+constexpr size_t kSmallestBlock = 64;
+
+// Drops the zero bytes of the range in place; returns its new size.
+size_t DropZeroBytes(char* data, size_t size) {
+  char* zero = static_cast<char*>(std::memchr(data, 0, size));
+  if (zero == nullptr) return size;
+  return static_cast<size_t>(std::remove(zero, data + size, '\0') - data);
+}
+
+// The offset of the first `c` in [from, end), or `end` when there is none.
+size_t FindByte(const char* base, size_t from, size_t end, char c) {
+  const void* hit = std::memchr(base + from, c, end - from);
+  return hit == nullptr ? end : static_cast<size_t>(static_cast<const char*>(hit) - base);
+}
+
+}  // namespace
+
+StreamConverter::StreamConverter(const ConversionSettings& settings,
+                                 const ConvertBuffers& buffers)
+    : plan_(MakeConversionPlan(settings)),
+      scanner_(plan_.patterns),
+      builder_(plan_),
+      long_line_(plan_, scanner_),
+      write_size_(std::max(buffers.write_size, size_t{1})),
+      input_(std::max(buffers.read_size, kSmallestBlock)) {
+  output_.reserve(write_size_ + 1024);
+}
+
+ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
+                                      const ProgressFn& progress) {
+  StepScope scope(kConversionStep);
+  try {
+    ReadAll(source, sink, progress);
+  } catch (const RunError&) {
+    // The lines converted before the failure stay in the output, unless the sink itself failed.
+    if (!sink_failed_) {
+      WriteOutput(sink);
+      sink.Flush();
+    }
+    throw;
+  }
+  WriteOutput(sink);
+  sink.Flush();
+  return counts_;
+}
+
+void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
+  const size_t capacity = input_.size();
+  // Reading into less than this would make too many small reads and moves.
+  const size_t least_free = capacity / 4;
+  for (;;) {
+    if (begin_ == end_) {
+      begin_ = end_ = 0;
+    } else if (capacity - end_ < least_free) {
+      if (begin_ == 0) {
+        // One unfinished line fills the buffer: stream it.
+        long_line_.Feed(input_.data(), end_);
+        end_ = 0;
+      } else {
+        std::memmove(input_.data(), input_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+      }
+    }
+    const size_t got = source.Read(input_.data() + end_, capacity - end_);
+    if (got == 0) break;
+    counts_.bytes_read += got;
+    end_ += DropZeroBytes(input_.data() + end_, got);
+    TakeWholeLines(sink);
+    if (progress) progress(counts_.bytes_read);
+  }
+  // The last line may end at the end of the input.
+  if (begin_ < end_ || long_line_.Active()) {
+    EndLine(input_.data() + begin_, end_ - begin_, sink);
+    begin_ = end_;
+  }
+}
+
+void StreamConverter::TakeWholeLines(ByteSink& sink) {
+  const char* base = input_.data();
+  // Where the next CR and LF lie; each is searched again only once the scan has passed it.
+  size_t next_cr = 0;
+  size_t next_lf = 0;
+  bool cr_known = false;
+  bool lf_known = false;
+  while (begin_ < end_) {
+    if (skip_lf_) {
+      skip_lf_ = false;
+      if (base[begin_] == '\n') {
+        ++begin_;
+        continue;
+      }
+    }
+    if (!cr_known || next_cr < begin_) next_cr = FindByte(base, begin_, end_, '\r');
+    if (!lf_known || next_lf < begin_) next_lf = FindByte(base, begin_, end_, '\n');
+    cr_known = lf_known = true;
+    const size_t stop = std::min(next_cr, next_lf);
+    if (stop == end_) break;  // the line goes on in the next block
+    EndLine(base + begin_, stop - begin_, sink);
+    begin_ = stop + 1;
+    skip_lf_ = base[stop] == '\r';
+  }
+}
+
+void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
+  ++counts_.lines_read;
+  bool written;
+  if (long_line_.Active()) {
+    long_line_.Feed(data, size);
+    written = builder_.Apply(long_line_.Prefix(), long_line_.Facts(), output_);
+    long_line_.Reset();
+  } else {
+    LineFacts facts;
+    facts.printable = HasPrintable(data, size);
+    if (facts.printable && !scanner_.Empty()) scanner_.Scan(data, size, facts);
+    written = builder_.Apply(std::string_view(data, size), facts, output_);
+  }
+  if (written) {
+    ++counts_.lines_written;
+    if (output_.size() >= write_size_) WriteOutput(sink);
+  }
+}
+
+void StreamConverter::WriteOutput(ByteSink& sink) {
+  if (output_.empty()) return;
+  sink_failed_ = true;  // cleared once the sink has taken the block
+  sink.Write(output_.data(), output_.size());
+  sink_failed_ = false;
+  output_.clear();
+}
+
+}  // namespace colsift

@@ -1,0 +1,144 @@
+#include "tests/convert/reference_model.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/error_numbers.h"
+
+namespace colsift::testing {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t first = 0;
+  while (first < s.size() && s[first] == ' ') ++first;
+  size_t last = s.size();
+  while (last > first && s[last - 1] == ' ') --last;
+  return s.substr(first, last - first);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+// Start >= 1 and Length >= 0.
+std::string Cut(const std::string& s, int start, int length) {
+  const size_t from = static_cast<size_t>(start - 1);
+  if (from >= s.size()) return "";
+  return s.substr(from, static_cast<size_t>(length));
+}
+
+std::string Numeric(const std::string& value) {
+  std::string kept;
+  for (char c : Trim(value)) {
+    if (c == '-' || c == '.' || (c >= '0' && c <= '9')) kept += c;
+  }
+  return kept.empty() ? "0" : kept;
+}
+
+std::string Format(const std::string& value, int type) {
+  if (type == kTypeCharacter) return "\"" + value + "\"";
+  if (type == kTypeNumeric) return Numeric(value);
+  return value;
+}
+
+bool IsBlank(const std::string& line) {
+  std::string kept;
+  for (char c : line) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code <= 122) kept += c;
+  }
+  return Trim(kept).empty();
+}
+
+// The lines of the input; an unfinished last line counts only when the input ended normally.
+std::vector<std::string> SplitLines(const std::string& data, bool complete) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    const size_t end = data.find_first_of("\r\n", pos);
+    if (end == std::string::npos) {
+      if (complete) lines.push_back(data.substr(pos));
+      break;
+    }
+    lines.push_back(data.substr(pos, end - pos));
+    pos = end + 1;
+    if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+  }
+  for (std::string& line : lines) line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+  return lines;
+}
+
+}  // namespace
+
+ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string& input,
+                          const ModelFaults& faults) {
+  ModelOutcome outcome;
+  const bool source_fails = faults.source_fails_at <= input.size();
+  const std::string data = source_fails ? input.substr(0, faults.source_fails_at) : input;
+
+  std::array<std::string, 11> group_values;  // by row, 1 to 10
+  std::string out;
+  for (const std::string& line : SplitLines(data, !source_fails)) {
+    const std::string upper = Upper(line);
+    if (IsBlank(line)) continue;
+
+    bool excluded = false;
+    for (int k = 1; k <= kPhraseCount; ++k) {
+      const std::string phrase = Upper(Trim(settings.exclusions.Phrase(k)));
+      if (!phrase.empty() && upper.find(phrase) != std::string::npos) {
+        excluded = true;
+        break;
+      }
+    }
+    if (excluded) continue;
+
+    bool triggered = false;
+    for (int row = 1; row <= 10; ++row) {
+      const TableRow& r = settings.GroupIdTable().Row(row);
+      const std::string trigger = Upper(Trim(r.text));
+      if (trigger.empty() || upper.find(trigger) == std::string::npos) continue;
+      if (r.start < 1 || r.length < 0) {
+        outcome.error_number = err::kIllegalFunctionCall;
+        break;
+      }
+      group_values[static_cast<size_t>(row)] = Trim(Cut(upper, r.start, r.length));
+      triggered = true;
+    }
+    if (outcome.error_number != 0) break;
+    if (triggered) continue;
+
+    std::string fields;
+    bool any_field = false;
+    for (int row = 1; row <= 20; ++row) {
+      const TableRow& r = settings.FieldTable().Row(row);
+      if (r.start < 1 || r.length < 1) continue;
+      if (any_field) fields += ",";
+      fields += Format(Trim(Cut(line, r.start, r.length)), r.type);
+      any_field = true;
+    }
+    if (!any_field) continue;
+
+    std::string groups;
+    for (int row = 1; row <= 10; ++row) {
+      const TableRow& r = settings.GroupIdTable().Row(row);
+      if (!Trim(r.text).empty()) groups += Format(group_values[static_cast<size_t>(row)], r.type) + ",";
+    }
+    out += groups + fields + "\r\n";
+  }
+  if (outcome.error_number == 0 && source_fails) outcome.error_number = err::kDeviceIoError;
+
+  if (out.size() > faults.sink_limit) {
+    out.resize(faults.sink_limit);
+    const size_t last_lf = out.rfind('\n');
+    out.resize(last_lf == std::string::npos ? 0 : last_lf + 1);
+    outcome.error_number = err::kDiskFull;
+  }
+  outcome.output = out;
+  return outcome;
+}
+
+}  // namespace colsift::testing

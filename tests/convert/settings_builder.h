@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/conversion_settings.h"
+
+namespace colsift::testing {
+
+// Builds settings for conversion tests in one line of intent:
+//   Settings().Exclude("Page").Group("Customer", 10, 20, kTypeCharacter).Field(1, 8, kTypeNumeric)
+class Settings {
+ public:
+  // Fills the next free exclusion phrase.
+  Settings& Exclude(std::string phrase) {
+    settings_.exclusions.Phrase(++phrases_) = std::move(phrase);
+    return *this;
+  }
+  // Fills the next group id row.
+  Settings& Group(std::string trigger, int16_t start, int16_t length, int16_t type) {
+    return GroupRow(++groups_, std::move(trigger), start, length, type);
+  }
+  // Fills the next field row.
+  Settings& Field(int16_t start, int16_t length, int16_t type, std::string text = {}) {
+    return FieldRow(++fields_, start, length, type, std::move(text));
+  }
+  Settings& GroupRow(int row, std::string trigger, int16_t start, int16_t length, int16_t type) {
+    settings_.GroupIdTable().Row(row) = {std::move(trigger), start, length, type};
+    return *this;
+  }
+  Settings& FieldRow(int row, int16_t start, int16_t length, int16_t type, std::string text = {}) {
+    settings_.FieldTable().Row(row) = {std::move(text), start, length, type};
+    return *this;
+  }
+
+  const ConversionSettings& Get() const { return settings_; }
+  operator const ConversionSettings&() const { return settings_; }  // NOLINT: reads as intent
+
+ private:
+  ConversionSettings settings_;
+  int phrases_ = 0;
+  int groups_ = 0;
+  int fields_ = 0;
+};
+
+}  // namespace colsift::testing
