@@ -2,18 +2,14 @@
 
 #include <cstddef>
 
-#include "editors/table_geometry.h"
+#include "settings/field_format.h"
+#include "settings/table_layout.h"
 #include "settings/type_letter.h"
 
 namespace colsift {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string RightAligned(std::string digits, size_t width) {
-  if (digits.size() >= width) return digits;
-  return std::string(width - digits.size(), ' ') + digits;
-}
 
 }  // namespace
 
@@ -31,28 +27,29 @@ std::string FitToWidth(std::string_view text, int width) {
   return fitted;
 }
 
-std::string NumberCell(int value) {
-  if (value >= 1000 || value <= -100) return "***";
-  return RightAligned(std::to_string(value), 3);
+std::string StarredNumberField(long value, int width) {
+  const auto columns = static_cast<size_t>(width);
+  std::string field = FormatNumberField(value, width);
+  return field.size() > columns ? std::string(columns, '*') : field;
 }
 
 std::string CellText(int table, const TableRow& row, int cell) {
+  const TableLayout& layout = LayoutOfTable(table);
+  const int width = layout.cell_widths.at(static_cast<size_t>(cell));
   switch (cell) {
     case kTextCell:
-      return FitToWidth(row.text, GeometryOf(table).text_width);
+      return FormatFields(layout.text_cell_format, {FieldValue(std::string_view(row.text))});
     case kStartCell:
-      return NumberCell(row.start);
+      return StarredNumberField(row.start, width);
     case kLengthCell:
-      return NumberCell(row.length);
+      return StarredNumberField(row.length, width);
     default:
       return TypeLetter(row.type, "E");
   }
 }
 
-std::string FormatTableRow(int table, int row_number, const TableRow& row) {
-  return RightAligned(std::to_string(row_number), 2) + ". " + CellText(table, row, kTextCell) +
-         "  " + CellText(table, row, kStartCell) + "    " + CellText(table, row, kLengthCell) +
-         "      " + CellText(table, row, kTypeCell) + " ";
+std::string ShownTableRow(int table, int row_number, const TableRow& row) {
+  return FormatTableRow(LayoutOfTable(table), row_number, row, StarredNumberField);
 }
 
 std::optional<int16_t> ReadCellNumber(std::string_view typed) {

@@ -21,13 +21,13 @@ std::string UpperCase(std::string_view text);
 // `text` filled with blanks or cut to exactly `width` characters.
 std::string FitToWidth(std::string_view text, int width);
 
-// A start or length right-aligned in three columns; a value that needs more columns (only
-// possible for numbers read from a file written elsewhere) shows as "***".
-std::string NumberCell(int value);
+// A number right-aligned in `width` columns. A value that needs more columns (a start or length
+// read from a file written elsewhere) fills the field with "*", so the cells after it keep their
+// columns.
+std::string StarredNumberField(long value, int width);
 
-// One table row as printed on the table page, starting at the row number: number, text, start,
-// length and type letter at their cell columns, one blank at the end.
-std::string FormatTableRow(int table, int row_number, const TableRow& row);
+// One table row as the table page shows it, from its row number on.
+std::string ShownTableRow(int table, int row_number, const TableRow& row);
 
 // The shown value of one cell of a row.
 std::string CellText(int table, const TableRow& row, int cell);

@@ -5,24 +5,21 @@
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "editors/table_editor.h"
-#include "editors/table_geometry.h"
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
+#include "settings/table_layout.h"
 
 namespace colsift {
 
 CellPlace PlaceOf(int table, TableCursor cursor) {
-  const int window = (cursor.row - 1) / kWindowRows;
-  const int window_row = cursor.row - kWindowRows * window;
-  return {kHeadingRow + window_row,
-          GeometryOf(table).cell_column.at(static_cast<size_t>(cursor.cell)) +
-              kWindowOffset * window,
+  return {TableLayout::ScreenRowOfRow(cursor.row),
+          LayoutOfTable(table).CellColumn(TableLayout::WindowOfRow(cursor.row), cursor.cell),
           cursor.row, cursor.cell};
 }
 
 TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key) {
-  const int last = GeometryOf(table).rows;
+  const int last = LayoutOfTable(table).rows_shifted;
   const auto next_row = [last](int row) { return row == last ? 1 : row + 1; };
   switch (key) {
     case kEnter:
@@ -36,10 +33,11 @@ TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key) {
       return {next_row(cursor.row), cursor.cell};
     case kUp:
       return {cursor.row == 1 ? last : cursor.row - 1, cursor.cell};
-    case kTab:
-      if (GeometryOf(table).windows < 2) return cursor;
-      return {cursor.row <= kWindowRows ? cursor.row + kWindowRows : cursor.row - kWindowRows,
-              cursor.cell};
+    case kTab: {
+      if (LayoutOfTable(table).windows < 2) return cursor;
+      constexpr int kRows = TableLayout::kRowsPerWindow;
+      return {cursor.row <= kRows ? cursor.row + kRows : cursor.row - kRows, cursor.cell};
+    }
     case kHome:
       return {1, kTextCell};
     case kEnd:
@@ -52,7 +50,7 @@ TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key) {
 KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
   StepScope scope(6000);
   ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
-  const TableGeometry& geometry = GeometryOf(table);
+  const TableLayout& layout = LayoutOfTable(table);
 
   for (;;) {  // (re)start: legend, cursor on row 1, text cell
     ShowTableLegend(console, table);
@@ -71,7 +69,7 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
       std::string typed;
       KeyResult key = kNoKey;
       EditLine(console, previous.screen_row, previous.screen_column,
-               geometry.cell_width.at(static_cast<size_t>(cursor.cell)), typed, key);
+               layout.cell_widths.at(static_cast<size_t>(cursor.cell)), typed, key);
       typed = UpperCase(typed);
 
       switch (key) {
@@ -84,7 +82,7 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
           cursor = MovedCursor(table, cursor, kEnter);
           break;
         case kTab:
-          if (geometry.windows < 2) {
+          if (layout.windows < 2) {
             console.Beep();
             break;
           }

@@ -5,10 +5,10 @@
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "editors/table_editor.h"
-#include "editors/table_geometry.h"
 #include "platform/step_number.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
+#include "settings/table_layout.h"
 
 namespace colsift {
 namespace {
@@ -20,20 +20,20 @@ const std::string kRightLeft = "\x1A\x1B";
 
 void DrawTable(Console& console, const ConversionSettings& settings, int table) {
   StepScope scope(5000);
-  const TableGeometry& geometry = GeometryOf(table);
+  const TableLayout& layout = LayoutOfTable(table);
   const ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
   console.SetColors(C(7), C(1));
   console.ClearWindow();
-  for (int window = 0; window < geometry.windows; ++window) {
-    const int left = geometry.left_column + kWindowOffset * window;
+  for (int window = 0; window < layout.windows; ++window) {
+    const int left = layout.left_columns.at(static_cast<size_t>(window));
     console.SetColors(C(14), C(3));
-    console.MoveCursor(kHeadingRow, left);
-    console.WriteText(geometry.heading);
+    console.MoveCursor(TableLayout::kHeadingScreenRow, left);
+    console.WriteText(layout.heading);
     console.SetColors(C(1), C(7));
-    for (int window_row = 1; window_row <= kWindowRows; ++window_row) {
-      const int n = kWindowRows * window + window_row;
-      console.MoveCursor(kHeadingRow + window_row, left);
-      console.WriteText(FormatTableRow(table, n, rows.Row(n)));
+    for (int window_row = 1; window_row <= TableLayout::kRowsPerWindow; ++window_row) {
+      const int n = TableLayout::kRowsPerWindow * window + window_row;
+      console.MoveCursor(TableLayout::ScreenRowOfRow(n), left);
+      console.WriteText(ShownTableRow(table, n, rows.Row(n)));
     }
   }
 }

@@ -1,8 +1,8 @@
 // Inserting and deleting rows of a table.
 
 #include "editors/table_editor.h"
-#include "editors/table_geometry.h"
 #include "platform/step_number.h"
+#include "settings/table_layout.h"
 
 namespace colsift {
 namespace {
@@ -17,7 +17,7 @@ bool HasText(const TableRow& row) {
 
 void InsertRow(Console& console, ExtractTable& rows, int table, int row) {
   StepScope scope(8000);
-  const int last = GeometryOf(table).rows;
+  const int last = LayoutOfTable(table).rows_shifted;
   // Only the last row's text decides: its numbers are given up like everything else.
   if (HasText(rows.Row(last))) {
     console.Beep();
@@ -29,7 +29,7 @@ void InsertRow(Console& console, ExtractTable& rows, int table, int row) {
 
 void DeleteRow(ExtractTable& rows, int table, int row) {
   StepScope scope(7000);
-  const int last = GeometryOf(table).rows;
+  const int last = LayoutOfTable(table).rows_shifted;
   for (int i = row; i < last; ++i) rows.Row(i) = rows.Row(i + 1);
   rows.Row(last) = kBlankRow;
 }

@@ -32,24 +32,24 @@ TEST(ReadCellNumber, RefusesZeroNonNumbersAndValuesOutsideSixteenBits) {
   }
 }
 
-TEST(NumberCell, RightAlignsInThreeColumnsAndMarksOverflow) {
-  EXPECT_EQ(NumberCell(0), "  0");
-  EXPECT_EQ(NumberCell(5), "  5");
-  EXPECT_EQ(NumberCell(999), "999");
-  EXPECT_EQ(NumberCell(-3), " -3");
-  EXPECT_EQ(NumberCell(-99), "-99");
-  EXPECT_EQ(NumberCell(1000), "***");
-  EXPECT_EQ(NumberCell(-100), "***");
-  EXPECT_EQ(NumberCell(32767), "***");
+TEST(StarredNumberField, RightAlignsInThreeColumnsAndMarksOverflow) {
+  EXPECT_EQ(StarredNumberField(0, 3), "  0");
+  EXPECT_EQ(StarredNumberField(5, 3), "  5");
+  EXPECT_EQ(StarredNumberField(999, 3), "999");
+  EXPECT_EQ(StarredNumberField(-3, 3), " -3");
+  EXPECT_EQ(StarredNumberField(-99, 3), "-99");
+  EXPECT_EQ(StarredNumberField(1000, 3), "***");
+  EXPECT_EQ(StarredNumberField(-100, 3), "***");
+  EXPECT_EQ(StarredNumberField(-32768, 3), "***");
 }
 
-TEST(FormatTableRow, PutsEveryCellAtItsColumnForBothTables) {
+TEST(ShownTableRow, PutsEveryCellAtItsColumnForBothTables) {
   const TableRow row{"DIRECTORY OF", 3, 19, kTypeCharacter};
   // Group id table rows start in column 19: text at 23, start 47, length 54, type 63.
-  EXPECT_EQ(FormatTableRow(kGroupIdTable, 1, row),
+  EXPECT_EQ(ShownTableRow(kGroupIdTable, 1, row),
             " 1. DIRECTORY OF              3     19      C ");
   // Field table rows start in column 3: text at 7, start 21, length 28, type 37; long texts cut.
-  EXPECT_EQ(FormatTableRow(kFieldTable, 20, TableRow{"A DESCRIPTION TOO LONG", -4, 1200, 7}),
+  EXPECT_EQ(ShownTableRow(kFieldTable, 20, TableRow{"A DESCRIPTION TOO LONG", -4, 1200, 7}),
             "20. A DESCRIPTIO   -4    ***        ");
 }
 
