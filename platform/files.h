@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/byte_stream.h"
 
@@ -38,6 +39,7 @@ class InputFile : public ByteSource {
 
  private:
   explicit InputFile(int fd, bool owned);
+  void Release(bool report_failure);
   int fd_ = -1;
   bool owned_ = false;
 };
@@ -45,6 +47,8 @@ class InputFile : public ByteSource {
 // A file or device opened for writing: an existing file is emptied, a missing one created with
 // mode 0666 less the umask. On a failed write to a regular file the file is cut back to the end
 // of the last whole line written (the last line feed), so no partial line is left behind.
+// Writes are collected in a buffer of kBufferSize bytes; Flush and Close push them out, and the
+// destructor does so quietly.
 class OutputFile : public ByteSink {
  public:
   OutputFile() = default;
@@ -57,16 +61,24 @@ class OutputFile : public ByteSink {
   ~OutputFile() override;
 
   void Write(const char* data, size_t size) override;
+  void Flush() override;
   bool IsOpen() const noexcept { return fd_ >= 0; }
   void Close();
 
+  static constexpr size_t kBufferSize = 64 * 1024;
+
  private:
   explicit OutputFile(int fd, bool owned);
+  int WriteOut(const char* data, size_t size);  // 0 or the errno of a failure
+  void CutBackToWholeLines() noexcept;
+  [[noreturn]] void FailWrite(int errno_value);
+  void Release(bool report_failure);
   int fd_ = -1;
   bool owned_ = false;
   bool regular_ = false;
-  int64_t written_ = 0;          // bytes written so far
+  int64_t written_ = 0;          // file offset after the bytes written so far
   int64_t whole_lines_end_ = 0;  // offset just past the last line feed written
+  std::vector<char> pending_;    // accepted bytes not yet handed to the system
 };
 
 inline constexpr size_t kParameterRecordSize = 1600;
@@ -95,6 +107,7 @@ class RecordFile {
 
  private:
   explicit RecordFile(int fd);
+  void Release(bool report_failure);
   int fd_ = -1;
 };
 

@@ -26,7 +26,9 @@ int ErrorNumberFromErrno(int errno_value) noexcept {
     case EMFILE:
     case ENFILE: return err::kTooManyFiles;
     case ENAMETOOLONG: return err::kBadFileName;
-    case EISDIR: return err::kPathFileAccessError;
+    case EISDIR:
+    case ELOOP: return err::kPathFileAccessError;
+    case EBADF: return err::kBadFileNameOrNumber;
     case EBUSY:
     case ETXTBSY: return err::kFileAlreadyOpen;
     case ENXIO:
