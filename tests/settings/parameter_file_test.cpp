@@ -1,0 +1,194 @@
+#include "settings/parameter_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/error_numbers.h"
+#include "platform/files.h"
+#include "platform/run_error.h"
+#include "platform/step_number.h"
+#include "settings_builders.h"
+#include "temp_directory.h"
+
+namespace colsift {
+namespace {
+
+using platform::FileOperation;
+using testing::ReadFileBytes;
+using testing::Row;
+using testing::WriteFileBytes;
+
+class ParameterFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ClearInjectedFaults();
+    SetStep(0);
+  }
+  void TearDown() override { platform::ClearInjectedFaults(); }
+
+  ConversionSettings Named(const std::string& name) const {
+    ConversionSettings settings;
+    settings.parameter_file_name = dir_.Path(name);
+    return settings;
+  }
+  std::string RecordBytesOf(const ConversionSettings& settings) const {
+    const ParameterRecord record = EncodeRecord(settings);
+    return std::string(record.begin(), record.end());
+  }
+
+  testing::TempDirectory dir_;
+};
+
+// Runs `action`, expecting a RunError with `error_number` while `step` is in force.
+template <typename Action>
+void ExpectFailure(Action action, int error_number, int step) {
+  try {
+    action();
+    ADD_FAILURE() << "expected error " << error_number << " at step " << step;
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.ErrorNumber(), error_number);
+    EXPECT_EQ(CurrentStep(), step);
+  }
+}
+
+TEST_F(ParameterFileTest, ShippedExampleLoadsAsTheWorkedExample) {
+  ConversionSettings settings;
+  settings.parameter_file_name = std::string(COLSIFT_SOURCE_DIR) + "/examples/DIRLIST.PAR";
+  SetStep(0);
+  LoadParameterFile(settings);
+  ConversionSettings expected = testing::DirectoryListingSettings();
+  expected.parameter_file_name = settings.parameter_file_name;
+  EXPECT_EQ(settings, expected);
+  EXPECT_EQ(CurrentStep(), 0);
+}
+
+TEST_F(ParameterFileTest, SavedSettingsLoadBackAndTheStepIsTheCallers) {
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  settings.parameter_file_name = dir_.Path("new.par");
+  settings.GroupIdTable().Row(17) = Row(std::string(22, 'H'), -7, 0, 9);
+  SetStep(60);
+  SaveParameterFile(settings);
+  EXPECT_EQ(CurrentStep(), 60);
+  EXPECT_EQ(ReadFileBytes(settings.parameter_file_name), RecordBytesOf(settings));
+
+  ConversionSettings loaded = Named("new.par");
+  LoadParameterFile(loaded);
+  EXPECT_EQ(loaded, settings);
+  EXPECT_EQ(CurrentStep(), 60);
+}
+
+TEST_F(ParameterFileTest, ShortAndEmptyFilesLoadWithZeroBytesForTheMissingPart) {
+  WriteFileBytes(dir_.Path("empty.par"), "");
+  ConversionSettings empty = Named("empty.par");
+  LoadParameterFile(empty);
+  EXPECT_EQ(empty.exclusions.Phrase(1), std::string(32, '\0'));
+  EXPECT_EQ(empty.GroupIdTable().Row(1), Row(std::string(22, '\0'), 0, 0, 0));
+  EXPECT_EQ(empty.FieldTable().Row(20), Row(std::string(12, '\0'), 0, 0, 0));
+  EXPECT_EQ(empty.input_file_name, std::string(40, '\0'));
+
+  // Three bytes: Start of group row 1 is whole, its Length has only its low byte.
+  WriteFileBytes(dir_.Path("short.par"), "\x05\x01\x02");
+  ConversionSettings short_file = Named("short.par");
+  LoadParameterFile(short_file);
+  EXPECT_EQ(short_file.GroupIdTable().Row(1), Row(std::string(22, '\0'), 0x0105, 2, 0));
+  EXPECT_EQ(short_file.output_file_name, std::string(40, '\0'));
+}
+
+TEST_F(ParameterFileTest, BytesAfterTheRecordAreNotRead) {
+  const ConversionSettings settings = testing::DirectoryListingSettings();
+  WriteFileBytes(dir_.Path("long.par"), RecordBytesOf(settings) + std::string(500, '\xFF'));
+  ConversionSettings loaded = Named("long.par");
+  LoadParameterFile(loaded);
+  loaded.parameter_file_name = settings.parameter_file_name;
+  EXPECT_EQ(loaded, settings);
+}
+
+TEST_F(ParameterFileTest, SavingOverALongerFileChangesOnlyTheRecord) {
+  const std::string tail(700, 'x');
+  WriteFileBytes(dir_.Path("long.par"), std::string(1600, 'o') + tail);
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  settings.parameter_file_name = dir_.Path("long.par");
+  SaveParameterFile(settings);
+  EXPECT_EQ(ReadFileBytes(dir_.Path("long.par")), RecordBytesOf(settings) + tail);
+}
+
+TEST_F(ParameterFileTest, UpperCasedNameWithTrailingBlanksFindsTheFile) {
+  const ConversionSettings settings = testing::DirectoryListingSettings();
+  WriteFileBytes(dir_.Path("dirlist.par"), RecordBytesOf(settings));
+  ConversionSettings loaded = Named("DIRLIST.PAR   ");
+  LoadParameterFile(loaded);
+  EXPECT_EQ(loaded.parameter_file_name, dir_.Path("DIRLIST.PAR   "));  // kept as given
+  EXPECT_EQ(loaded.FieldTable(), settings.FieldTable());
+
+  // Saving goes to the same file rather than creating an upper-case twin.
+  loaded.input_file_name = "OTHER.TXT";
+  SaveParameterFile(loaded);
+  EXPECT_EQ(ReadFileBytes(dir_.Path("dirlist.par")).substr(1504, 9), "OTHER.TXT");
+  EXPECT_TRUE(ReadFileBytes(dir_.Path("DIRLIST.PAR")).empty());
+}
+
+TEST_F(ParameterFileTest, LoadFailuresCarryTheirStep) {
+  ExpectFailure([&] {
+    ConversionSettings s = Named("missing.par");
+    LoadParameterFile(s);
+  }, err::kFileNotFound, kStepLoadOpen);
+  ExpectFailure([&] {
+    ConversionSettings s;
+    s.parameter_file_name = dir_.Path("");
+    LoadParameterFile(s);
+  }, err::kPathFileAccessError, kStepLoadOpen);
+}
+
+TEST_F(ParameterFileTest, InjectedLoadFaultsCarryTheirStep) {
+  WriteFileBytes(dir_.Path("p.par"), std::string(1600, ' '));
+  struct Case {
+    FileOperation operation;
+    int successes_first;
+    int error_number;
+    int step;
+  };
+  const Case cases[] = {
+      {FileOperation::kOpen, 0, err::kPermissionDenied, kStepLoadOpen},  // existence test
+      {FileOperation::kOpen, 1, err::kTooManyFiles, kStepLoadOpen},      // record access
+      {FileOperation::kClose, 0, err::kDeviceIoError, kStepLoadOpen},    // existence test
+      {FileOperation::kRead, 0, err::kDeviceIoError, kStepLoadRead},
+      {FileOperation::kClose, 1, err::kDiskMediaError, kStepLoadRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error_number);
+    platform::ClearInjectedFaults();
+    platform::InjectFault(c.operation, c.error_number, c.successes_first);
+    ConversionSettings s = Named("p.par");
+    ExpectFailure([&] { LoadParameterFile(s); }, c.error_number, c.step);
+  }
+}
+
+TEST_F(ParameterFileTest, InjectedSaveFaultsCarryTheirStepAndNeverPassSilently) {
+  struct Case {
+    FileOperation operation;
+    int error_number;
+    int step;
+  };
+  const Case cases[] = {
+      {FileOperation::kOpen, err::kPermissionDenied, kStepSaveOpen},
+      {FileOperation::kWrite, err::kDiskFull, kStepSaveWrite},
+      {FileOperation::kWrite, err::kDeviceIoError, kStepSaveWrite},
+      {FileOperation::kClose, err::kDiskFull, kStepSaveWrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error_number);
+    platform::ClearInjectedFaults();
+    platform::InjectFault(c.operation, c.error_number);
+    const ConversionSettings s = Named("saved.par");
+    ExpectFailure([&] { SaveParameterFile(s); }, c.error_number, c.step);
+  }
+}
+
+TEST_F(ParameterFileTest, SaveIntoAMissingDirectoryFailsWhileOpening) {
+  ExpectFailure([&] { SaveParameterFile(Named("no/such/dir/p.par")); }, err::kPathNotFound,
+                kStepSaveOpen);
+}
+
+}  // namespace
+}  // namespace colsift
