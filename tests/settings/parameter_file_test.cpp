@@ -132,12 +132,12 @@ TEST_F(ParameterFileTest, LoadFailuresCarryTheirStep) {
   ExpectFailure([&] {
     ConversionSettings s = Named("missing.par");
     LoadParameterFile(s);
-  }, err::kFileNotFound, kStepLoadOpen);
+  }, err::kFileNotFound, 25);
   ExpectFailure([&] {
     ConversionSettings s;
     s.parameter_file_name = dir_.Path("");
     LoadParameterFile(s);
-  }, err::kPathFileAccessError, kStepLoadOpen);
+  }, err::kPathFileAccessError, 25);
 }
 
 TEST_F(ParameterFileTest, InjectedLoadFaultsCarryTheirStep) {
@@ -149,11 +149,11 @@ TEST_F(ParameterFileTest, InjectedLoadFaultsCarryTheirStep) {
     int step;
   };
   const Case cases[] = {
-      {FileOperation::kOpen, 0, err::kPermissionDenied, kStepLoadOpen},  // existence test
-      {FileOperation::kOpen, 1, err::kTooManyFiles, kStepLoadOpen},      // record access
-      {FileOperation::kClose, 0, err::kDeviceIoError, kStepLoadOpen},    // existence test
-      {FileOperation::kRead, 0, err::kDeviceIoError, kStepLoadRead},
-      {FileOperation::kClose, 1, err::kDiskMediaError, kStepLoadRead},
+      {FileOperation::kOpen, 0, err::kPermissionDenied, 25},  // existence test
+      {FileOperation::kOpen, 1, err::kTooManyFiles, 25},      // record access
+      {FileOperation::kClose, 0, err::kDeviceIoError, 25},    // existence test
+      {FileOperation::kRead, 0, err::kDeviceIoError, 30},
+      {FileOperation::kClose, 1, err::kDiskMediaError, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error_number);
@@ -171,10 +171,10 @@ TEST_F(ParameterFileTest, InjectedSaveFaultsCarryTheirStepAndNeverPassSilently) 
     int step;
   };
   const Case cases[] = {
-      {FileOperation::kOpen, err::kPermissionDenied, kStepSaveOpen},
-      {FileOperation::kWrite, err::kDiskFull, kStepSaveWrite},
-      {FileOperation::kWrite, err::kDeviceIoError, kStepSaveWrite},
-      {FileOperation::kClose, err::kDiskFull, kStepSaveWrite},
+      {FileOperation::kOpen, err::kPermissionDenied, 200},
+      {FileOperation::kWrite, err::kDiskFull, 630},
+      {FileOperation::kWrite, err::kDeviceIoError, 630},
+      {FileOperation::kClose, err::kDiskFull, 630},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error_number);
@@ -187,7 +187,7 @@ TEST_F(ParameterFileTest, InjectedSaveFaultsCarryTheirStepAndNeverPassSilently) 
 
 TEST_F(ParameterFileTest, SaveIntoAMissingDirectoryFailsWhileOpening) {
   ExpectFailure([&] { SaveParameterFile(Named("no/such/dir/p.par")); }, err::kPathNotFound,
-                kStepSaveOpen);
+                200);
 }
 
 }  // namespace

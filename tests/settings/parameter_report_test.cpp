@@ -88,29 +88,29 @@ TEST_F(ParameterReportTest, PrinterNamesGoToTheSpooler) {
 
 TEST_F(ParameterReportTest, FailuresCarryTheStepOfOpeningOrWriting) {
   ExpectFailure([&] { PrintParameterReport(settings_, dir_.Path("no/such/dir/x.txt")); },
-                err::kPathNotFound, kStepListingOpen);
+                err::kPathNotFound, 80);
 
   platform::SetSpoolerCommandsForTesting({});
   ExpectFailure([&] { PrintParameterReport(settings_, "PRN"); }, err::kDeviceUnavailable,
-                kStepListingOpen);
+                80);
 
   platform::SetSpoolerCommandsForTesting({Spooler(dir_.Path("lost.txt"), 3)});
   ExpectFailure([&] { PrintParameterReport(settings_, "LPT2"); }, err::kDeviceFault,
-                kStepListingWrite);
+                90);
 
   platform::InjectFault(FileOperation::kOpen, err::kPermissionDenied);
   ExpectFailure([&] { PrintParameterReport(settings_, dir_.Path("a.txt")); },
-                err::kPermissionDenied, kStepListingOpen);
+                err::kPermissionDenied, 80);
   platform::ClearInjectedFaults();
 
   platform::InjectFault(FileOperation::kWrite, err::kOutOfPaper);
   ExpectFailure([&] { PrintParameterReport(settings_, dir_.Path("b.txt")); }, err::kOutOfPaper,
-                kStepListingWrite);
+                90);
   platform::ClearInjectedFaults();
 
   platform::InjectFault(FileOperation::kClose, err::kDiskFull);
   ExpectFailure([&] { PrintParameterReport(settings_, dir_.Path("c.txt")); }, err::kDiskFull,
-                kStepListingWrite);
+                90);
 }
 
 }  // namespace
