@@ -148,17 +148,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-DisplayChoice ChooseDisplay(char adapter_code, bool force_mono) {
-  DisplayChoice choice;
-  if (adapter_code == 'M' || force_mono) {
-    choice.color_display = 0;
-    choice.shadow_char = 176;
-  } else if (adapter_code == 'C') {
-    choice.color_display = 1;
-  }
-  return choice;
-}
-
 std::string UsageText() {
   return "Usage: colsift [--params=FILE [--input=FILE] [--output=FILE]] [--quiet] [--mono]\n"
          "               [--quick] [/P=FILE] [/M] [$$Q]\n"

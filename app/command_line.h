@@ -36,13 +36,6 @@ struct CommandLine {
 // Parses the arguments that follow the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The display flags that start-up derives from the settled adapter code ("C" or "M").
-struct DisplayChoice {
-  int color_display = 0;
-  int shadow_char = 0;  // 176 on a monochrome display, else left at 0
-};
-DisplayChoice ChooseDisplay(char adapter_code, bool force_mono);
-
 // The text of --help, and of --version.
 std::string UsageText();
 std::string VersionText();

@@ -122,22 +122,5 @@ TEST(CommandLineTest, FlagOptionsActLikeTheirLegacySwitches) {
   EXPECT_FALSE(ParseCommandLine({"--params=p", "--output=o"}).UsesStandardStreams());
 }
 
-TEST(CommandLineTest, DisplayChoiceFollowsAdapterAndMonoSwitch) {
-  struct Case {
-    char adapter;
-    bool mono;
-    int color_display;
-    int shadow_char;
-  };
-  const Case cases[] = {
-      {'C', false, 1, 0}, {'C', true, 0, 176}, {'M', false, 0, 176}, {'M', true, 0, 176}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.adapter) + (c.mono ? " /M" : ""));
-    const DisplayChoice choice = ChooseDisplay(c.adapter, c.mono);
-    EXPECT_EQ(choice.color_display, c.color_display);
-    EXPECT_EQ(choice.shadow_char, c.shadow_char);
-  }
-}
-
 }  // namespace
 }  // namespace colsift

@@ -1,0 +1,72 @@
+#include "app/prompts.h"
+
+#include "screen/boxes.h"
+#include "screen/colour_map.h"
+#include "screen/line_editor.h"
+
+namespace colsift {
+namespace {
+
+// The names of the two file roles in the file-name prompt.
+constexpr const char* kFileRoleLabel[] = {"Input", "Output"};
+
+struct PromptLine {
+  int row;
+  int column;
+  std::string text;
+};
+
+struct PromptLayout {
+  int box_top;
+  PromptLine lines[2];
+  int line_count;
+  int marker_row;     // 0: right after the last line written
+  int marker_column;
+  int visible_width;  // 0: the whole field fits inside the box
+};
+
+PromptLayout LayoutOf(Prompt prompt) {
+  switch (prompt) {
+    case Prompt::kParameterFile:
+      return {22, {{23, 4, "Parameter Filename: {Esc}=Abort: "}, {}}, 1, 0, 0, 0};
+    case Prompt::kInputFile:
+    case Prompt::kOutputFile: {
+      const char* label = kFileRoleLabel[prompt == Prompt::kInputFile ? 0 : 1];
+      return {22, {{23, 7, std::string(label) + " file: {Esc}=Abort: "}, {}}, 1, 0, 0, 0};
+    }
+    case Prompt::kPrint:
+      break;
+  }
+  // The field starts in column 48 and may hold 40 characters, but only columns 48 to 78 lie
+  // inside the frame: past them the visible part scrolls.
+  return {21,
+          {{22, 15, "Where to Print Parameter File: "},
+           {23, 15, "{Enter}=Skip Print   {Esc}=Abort    {Pg\xF9\x18}=Tables"}},
+          2,
+          22,
+          46,
+          78 - 48 + 1};
+}
+
+}  // namespace
+
+KeyResult RunPrompt(Console& console, Prompt prompt, std::string& text) {
+  const PromptLayout layout = LayoutOf(prompt);
+  DrawBox(console, layout.box_top, 1, 24, 80, kBoxSingle, C(7), C(0), 0);
+  for (int i = 0; i < layout.line_count; ++i) {
+    const PromptLine& line = layout.lines[i];
+    console.MoveCursor(line.row, line.column);
+    PrintMarked(console, C(14), line.text, C(0));
+  }
+  if (layout.marker_row != 0) console.MoveCursor(layout.marker_row, layout.marker_column);
+  console.SetColors(C(30), C(7));
+  console.WriteText("\x10 ");
+  console.SetColors(C(1), C(7));
+  KeyResult result = kNoKey;
+  text.clear();
+  EditLine(console, console.CursorRow(), console.CursorColumn(), kNameMaxLength, text, result,
+           layout.visible_width);
+  return result;
+}
+
+}  // namespace colsift

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "screen/console.h"
+#include "screen/keys.h"
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+class RunPages;
+
+// Everything one run holds, from start-up to the end of the program. The open files close by
+// themselves when the run unwinds, whichever way it ends.
+struct RunContext {
+  RunContext(Console& console_in, RunPages& pages_in) : console(console_in), pages(pages_in) {}
+
+  Console& console;
+  RunPages& pages;
+  ConversionSettings settings;
+
+  bool unattended = false;  // no pauses in the sample screen
+  bool batch_run = false;   // the unattended conversion
+  // Names given by --input / --output for the unattended run ("-": standard input / output).
+  std::optional<std::string> input_override;
+  std::optional<std::string> output_override;
+
+  int file_role = 1;      // 1 while the input name is asked, 2 for the output name
+  int table = 0;          // the table page shown: kGroupIdTable or kFieldTable
+  std::string name_buffer;  // the name last typed at a prompt
+  KeyResult last_key = kNoKey;
+
+  platform::InputFile input;
+  platform::OutputFile output;
+  bool output_is_standard_output = false;
+
+  bool Headless() const { return console.IsHeadless(); }
+};
+
+// A file name without its trailing blanks, as it is opened.
+std::string FileNameToOpen(const std::string& name);
+
+}  // namespace colsift

@@ -1,0 +1,210 @@
+#include "app/run_flow.h"
+
+#include "app/convert_file.h"
+#include "app/error_recovery.h"
+#include "app/prompts.h"
+#include "app/quit_program.h"
+#include "app/run_pages.h"
+#include "platform/error_numbers.h"
+#include "platform/run_error.h"
+#include "platform/step_number.h"
+#include "screen/boxes.h"
+#include "screen/colour_map.h"
+#include "settings/parameter_file.h"
+#include "settings/parameter_listing.h"
+
+namespace colsift {
+namespace {
+
+// The parameter file as loading and saving open it.
+std::string ParameterFileToOpen(const RunContext& context) {
+  return ParameterFilePath(context.settings);
+}
+
+// A name may not be given a second role: the run would empty a file it still needs.
+void RefuseIfSameFile(const std::string& name, const std::string& held) {
+  if (!FileNameToOpen(held).empty() && platform::NamesSameFile(FileNameToOpen(name), held)) {
+    throw RunError(err::kFileAlreadyOpen, "the name is already in use in this run");
+  }
+}
+
+class Flow {
+ public:
+  explicit Flow(RunContext& context) : c_(context), console_(context.console) {}
+
+  FlowState Run(FlowState state) {
+    switch (state) {
+      case FlowState::kParameterPrompt: return ParameterPrompt();
+      case FlowState::kLoad: return Load();
+      case FlowState::kManualMode: return ManualMode();
+      case FlowState::kFileNamePrompt: return FileNamePrompt();
+      case FlowState::kExclusionPage: return ExclusionPage();
+      case FlowState::kTablePages: return TablePages();
+      case FlowState::kPrintPrompt: return PrintPrompt();
+      case FlowState::kSaveAndConvert: return SaveAndConvert();
+    }
+    return FlowState::kParameterPrompt;
+  }
+
+ private:
+  KeyResult Ask(Prompt prompt) {
+    c_.last_key = RunPrompt(console_, prompt, c_.name_buffer);
+    return c_.last_key;
+  }
+
+  FlowState ParameterPrompt() {
+    StepScope scope(0);
+    const KeyResult key = Ask(Prompt::kParameterFile);
+    if (key == kTextAccepted) {
+      c_.settings.parameter_file_name = c_.name_buffer;
+      return FlowState::kLoad;
+    }
+    if (key == kEsc) QuitProgram(console_, kExitSuccess);
+    console_.Beep();
+    return FlowState::kParameterPrompt;
+  }
+
+  FlowState Load() {
+    LoadParameterFile(c_.settings);
+    StepScope scope(40);
+    // An interactive run asks for both names again; the stored ones are not offered.
+    c_.settings.input_file_name.clear();
+    c_.settings.output_file_name.clear();
+    c_.file_role = 1;
+    return FlowState::kFileNamePrompt;
+  }
+
+  FlowState ManualMode() {
+    StepScope scope(40);
+    c_.file_role = 1;
+    return FlowState::kFileNamePrompt;
+  }
+
+  FlowState FileNamePrompt() {
+    StepScope scope(40);
+    const bool input = c_.file_role == 1;
+    const KeyResult key = Ask(input ? Prompt::kInputFile : Prompt::kOutputFile);
+    if (key == kEsc) QuitProgram(console_, kExitSuccess);
+    if (key != kTextAccepted) {
+      console_.Beep();
+      return FlowState::kFileNamePrompt;
+    }
+    const std::string& name = c_.name_buffer;
+    if (input) {
+      StepScope open_scope(50);
+      RefuseIfSameFile(name, ParameterFileToOpen(c_));
+      c_.input = platform::InputFile::Open(FileNameToOpen(name));
+      c_.settings.input_file_name = name;
+      c_.file_role = 2;
+      return FlowState::kFileNamePrompt;
+    }
+    StepScope open_scope(60);
+    RefuseIfSameFile(name, c_.settings.input_file_name);
+    RefuseIfSameFile(name, ParameterFileToOpen(c_));
+    c_.output.Close();  // held from an earlier pass through this prompt
+    c_.output = platform::OutputFile::Create(FileNameToOpen(name));
+    c_.settings.output_file_name = name;
+    return FlowState::kExclusionPage;
+  }
+
+  // The pages and the print prompt run while step 60 is still in force.
+  FlowState ExclusionPage() {
+    StepScope scope(60);
+    console_.SetColors(C(7), C(1));
+    console_.ClearWindow();
+    const KeyResult key = c_.pages.ExclusionPage(console_, c_.settings.exclusions);
+    if (key == kEsc) QuitProgram(console_, kExitSuccess);
+    if (key == kPgUp) {
+      console_.Beep();
+      return FlowState::kExclusionPage;
+    }
+    c_.table = kGroupIdTable;
+    return FlowState::kTablePages;
+  }
+
+  FlowState TablePages() {
+    StepScope scope(60);
+    const KeyResult key = c_.pages.TablePage(console_, c_.settings, c_.table);
+    if (key == kEsc) QuitProgram(console_, kExitSuccess);
+    if (key == kPgUp) {
+      if (c_.table == kGroupIdTable) return FlowState::kExclusionPage;
+      c_.table = kGroupIdTable;
+      return FlowState::kTablePages;
+    }
+    if (c_.table == kGroupIdTable) {
+      c_.table = kFieldTable;
+      return FlowState::kTablePages;
+    }
+    return FlowState::kPrintPrompt;
+  }
+
+  FlowState PrintPrompt() {
+    StepScope scope(60);
+    const KeyResult key = Ask(Prompt::kPrint);
+    if (key == kTextAccepted || key == kEnter) {
+      {
+        StepScope status_scope(850);
+        ShowStatus(console_, "   { Writing Parameter file: }");
+      }
+      if (key == kTextAccepted) {
+        const std::string& name = c_.name_buffer;
+        {
+          StepScope open_scope(80);
+          RefuseIfSameFile(name, c_.settings.input_file_name);
+          RefuseIfSameFile(name, c_.settings.output_file_name);
+          RefuseIfSameFile(name, ParameterFileToOpen(c_));
+        }
+        PrintParameterReport(c_.settings, FileNameToOpen(name));
+      }
+      return FlowState::kSaveAndConvert;
+    }
+    if (key == kPgUp) {
+      c_.table = kGroupIdTable;
+      return FlowState::kTablePages;
+    }
+    if (key == kEsc) QuitProgram(console_, kExitSuccess);
+    console_.Beep();
+    return FlowState::kPrintPrompt;
+  }
+
+  FlowState SaveAndConvert() {
+    SaveParameterFile(c_.settings);
+    ConvertFile(c_);
+  }
+
+  RunContext& c_;
+  Console& console_;
+};
+
+FlowState ResumeState(RunContext& context, ResumePoint resume) {
+  switch (resume) {
+    case ResumePoint::kParameterPrompt: return FlowState::kParameterPrompt;
+    case ResumePoint::kManualMode: return FlowState::kManualMode;
+    case ResumePoint::kInputPrompt:
+      context.file_role = 1;
+      return FlowState::kFileNamePrompt;
+    case ResumePoint::kOutputPrompt:
+      context.file_role = 2;
+      return FlowState::kFileNamePrompt;
+    case ResumePoint::kPrintPrompt: return FlowState::kPrintPrompt;
+    case ResumePoint::kAskYesNo:
+    case ResumePoint::kQuit: break;
+  }
+  QuitProgram(context.console, kExitFailure);
+}
+
+}  // namespace
+
+void RunFlow(RunContext& context, FlowState start) {
+  Flow flow(context);
+  FlowState state = start;
+  for (;;) {
+    try {
+      state = flow.Run(state);
+    } catch (const RunError& error) {
+      state = ResumeState(context, HandleRunError(context, error));
+    }
+  }
+}
+
+}  // namespace colsift

@@ -1,0 +1,103 @@
+#include "app/startup.h"
+
+#include <new>
+
+#include "app/convert_file.h"
+#include "app/error_recovery.h"
+#include "app/program.h"
+#include "app/quit_program.h"
+#include "app/run_flow.h"
+#include "app/run_pages.h"
+#include "platform/error_numbers.h"
+#include "platform/run_error.h"
+#include "platform/step_number.h"
+#include "screen/colour_map.h"
+#include "screen/consoles.h"
+#include "screen/display_detection.h"
+#include "settings/parameter_file.h"
+
+namespace colsift {
+namespace {
+
+// The display class, "C" or "M", asked of the BIOS this console stands for. An undetermined
+// answer is tried as Hercules graphics; a failed trial is absorbed there and leaves colour.
+std::string SettleAdapter(Console& console) {
+  platform::EmulatedBios bios = BiosFor(console);
+  return SettleAdapterCode(console, DetectAdapter(bios));
+}
+
+// Start-up's own stages, under step 0 (the sample screen sets its own numbers).
+void ShowStartScreens(RunContext& context, const CommandLine& line,
+                      const std::string& adapter_code) {
+  StepScope scope(0);
+  const DisplayChoice display = ChooseDisplay(adapter_code, line.force_mono ? "/M" : "");
+  BuildColorMap(display.color_display);
+  if (display.shadow_char != 0) SetShadowChar(display.shadow_char);
+  if (context.Headless()) return;
+  context.pages.ShowTitle(context.console);
+  context.pages.ShowSample(context.console, context.unattended);
+}
+
+platform::InputFile OpenUnattendedInput(RunContext& context) {
+  StepScope scope(35);
+  if (context.input_override == "-") return platform::InputFile::StandardInput();
+  return platform::InputFile::Open(
+      context.input_override.value_or(FileNameToOpen(context.settings.input_file_name)));
+}
+
+platform::OutputFile OpenUnattendedOutput(RunContext& context) {
+  StepScope scope(37);
+  if (context.output_override == "-") {
+    context.output_is_standard_output = true;
+    return platform::OutputFile::StandardOutput();
+  }
+  return platform::OutputFile::Create(
+      context.output_override.value_or(FileNameToOpen(context.settings.output_file_name)));
+}
+
+}  // namespace
+
+void RunUnattended(RunContext& context) {
+  try {
+    LoadParameterFile(context.settings);
+    context.input = OpenUnattendedInput(context);
+    context.output = OpenUnattendedOutput(context);
+    ConvertFile(context);
+  } catch (const RunError& error) {
+    HandleRunError(context, error);
+  } catch (const std::bad_alloc&) {
+    HandleRunError(context, RunError(err::kOutOfMemory));
+  }
+  // An unattended run never goes back to a prompt.
+  QuitProgram(context.console, kExitFailure);
+}
+
+void StartProgram(RunContext& context, const CommandLine& line) {
+  const std::string adapter_code = SettleAdapter(context.console);
+  context.unattended = line.unattended;
+  context.batch_run = line.batch_run;
+  context.settings.parameter_file_name = line.parameter_file_name;
+  context.input_override = line.input_override;
+  context.output_override = line.output_override;
+  try {
+    ShowStartScreens(context, line, adapter_code);
+  } catch (const RunError& error) {
+    HandleRunError(context, error);
+    QuitProgram(context.console, kExitFailure);
+  }
+  if (context.batch_run) RunUnattended(context);
+  RunFlow(context, FlowState::kParameterPrompt);
+}
+
+int RunProgramWith(const CommandLine& line, Console& console, RunPages& pages) {
+  RunContext context(console, pages);
+  try {
+    StartProgram(context, line);
+  } catch (const ProgramExit& exit) {
+    return exit.Status();
+  } catch (const SignalExit& signal) {
+    return signal.ExitStatus();
+  }
+}
+
+}  // namespace colsift
