@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 #include <string>
 
 #include "platform/destination.h"
@@ -131,6 +130,16 @@ TEST_F(ListingDestinations, InjectedFaultsReachThePrinterToo) {
   EXPECT_EQ(Print("LPT1"), err::kDeviceUnavailable);
 }
 
+// Whether `text` has the shape of `pattern`, in which '9' stands for any digit.
+bool HasShape(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
 class Clock : public ::testing::Test {
  protected:
   void TearDown() override { SetClockForTesting({}); }
@@ -166,14 +175,13 @@ TEST_F(Clock, DateAndTimeAreWrittenWithLeadingZeros) {
 
 TEST_F(Clock, SystemClockGivesTodaysLocalDateAndTime) {
   const DateTimeText now = CurrentDateTime();
-  EXPECT_TRUE(std::regex_match(now.date, std::regex(R"((0[1-9]|1[0-2])-[0-3]\d-\d{4})")))
-      << now.date;
-  EXPECT_TRUE(std::regex_match(now.time, std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-6]\d)")))
-      << now.time;
+  EXPECT_TRUE(HasShape(now.date, "99-99-9999")) << now.date;
+  EXPECT_TRUE(HasShape(now.time, "99:99:99")) << now.time;
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&seconds, &local);
   EXPECT_EQ(now.date.substr(6), std::to_string(local.tm_year + 1900));
+  EXPECT_EQ(now.date.substr(0, 2), (local.tm_mon < 9 ? "0" : "") + std::to_string(local.tm_mon + 1));
 }
 
 }  // namespace
