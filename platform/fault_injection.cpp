@@ -1,5 +1,6 @@
 #include "platform/fault_injection.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -21,6 +22,8 @@ constexpr int kOperationKinds = 4;
 
 std::mutex fault_mutex;
 PendingFault pending_faults[kOperationKinds];
+// Lets every read and write skip the lock while no test has armed a fault.
+std::atomic<bool> any_armed = false;
 
 // The system's description for the failure an injected number stands for, so an injected
 // fault reads like the real one in messages.
@@ -50,14 +53,17 @@ void InjectFault(FileOperation operation, int error_number, int successes_first)
   std::lock_guard lock(fault_mutex);
   pending_faults[static_cast<int>(operation)] = {true, error_number,
                                                  successes_first < 0 ? 0 : successes_first};
+  any_armed.store(true, std::memory_order_release);
 }
 
 void ClearInjectedFaults() {
   std::lock_guard lock(fault_mutex);
   for (PendingFault& fault : pending_faults) fault = {};
+  any_armed.store(false, std::memory_order_release);
 }
 
 void CheckInjectedFault(FileOperation operation) {
+  if (!any_armed.load(std::memory_order_acquire)) return;
   int error_number = 0;
   {
     std::lock_guard lock(fault_mutex);
