@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editors/glyphs.h"
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
@@ -16,7 +17,6 @@ constexpr int kFirstEntryRow = 9;  // entry i is on row 8 + i
 constexpr int kEntryColumn = 23;
 constexpr int kMarkerColumn = 20;
 constexpr int kPhraseColumn = 27;
-const std::string kMarker = "\x10";
 
 int RowOf(int entry) { return kFirstEntryRow - 1 + entry; }
 
@@ -29,8 +29,8 @@ void ShowLegend(Console& console) {
   DrawBox(console, 22, 1, 24, 80, kBoxSingle, C(7), C(0), 0);
   console.MoveCursor(23, 5);
   PrintMarked(console, C(14),
-              "{F1}Help {pg\xF9\x18\x19} {Enter}Next {Arrow\xF9\x18\x19"
-              "}Move {Home\xF9" "End}Top\xF9" "Bot {Esc}Abort",
+              "{F1}Help {pg" + kDot + kUpDown + "} {Enter}Next {Arrow" + kDot + kUpDown +
+                  "}Move {Home" + kDot + "End}Top" + kDot + "Bot {Esc}Abort",
               C(0));
 }
 

@@ -1,6 +1,6 @@
 // The help pages that F1 opens from the editors.
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,9 +14,54 @@ namespace {
 
 constexpr int kFirstHelpRow = 10;
 
+constexpr std::string_view kExclusionHelp[] = {
+    "          Enter up to 12 words or phrases for exclusion checking on the",
+    "          INPUT file.",
+    "",
+    "          If any item entered is found in an input line, that line will",
+    "          be omitted from processing.  (Blank lines are automatically",
+    "          skipped).",
+    "",
+    "          Hence only valid data lines will be inputted into the",
+    "          program.  This greatly facilitates the editing required when",
+    "          parsing an ASCII formatted hardcopy report from which data is",
+    "          to be extracted.",
+};
+
+constexpr std::string_view kFieldHelp[] = {
+    "          You may declare up to 20 fields per line of inputted text.",
+    "          The field description is for documentation purposes only.",
+    "          The starting position of each field, its total length, and",
+    "          its type must be defined.  Valid types are 'C' for character",
+    "          and 'N' for numeric.",
+    "",
+    "          The order of field definitions is arbitrary.  An item at the",
+    "          end of the line may be defined in field #1 while an item at",
+    "          the beginning of the line may be defined as the last field.",
+    "",
+    "          The order in the table determines the order",
+    "          in the delimited ASCII output file.",
+};
+
+constexpr std::string_view kGroupHelp[] = {
+    "          You may declare up to 10 group id's to prefix to each line",
+    "          of outputted text.  A group id is an item that occurs at",
+    "          the begining of a group of data, making that data a member",
+    "          of a logical group.  An example would be a customer's name",
+    "          preceding all his invoices.  If this piece of information",
+    "          were omitted, the data grouping would be lost.",
+    "",
+    "          Enter a text sequence to trigger a group id line.  The data",
+    "          defined by the starting position, length, and type will be",
+    "          the data that is extracted and added to the FRONT of the",
+    "          outputted text line.  Its table position determines",
+    "          the line order.  Output fields will be blank until",
+    "          valid Id data is encountered.",
+};
+
 // Clears the text window and writes the lines from row 10 down; an empty line is written as
 // the ten blanks every help line starts with.
-void ShowHelpText(Console& console, std::initializer_list<std::string_view> lines) {
+void ShowHelpText(Console& console, std::span<const std::string_view> lines) {
   console.SetColors(C(7), C(1));
   console.ClearWindow();
   console.MoveCursor(kFirstHelpRow, 1);
@@ -44,58 +89,19 @@ void HelpFooter(Console& console) {
 
 void ShowExclusionHelp(Console& console) {
   StepScope scope(10000);
-  ShowHelpText(console, {
-      "          Enter up to 12 words or phrases for exclusion checking on the",
-      "          INPUT file.",
-      "",
-      "          If any item entered is found in an input line, that line will",
-      "          be omitted from processing.  (Blank lines are automatically",
-      "          skipped).",
-      "",
-      "          Hence only valid data lines will be inputted into the",
-      "          program.  This greatly facilitates the editing required when",
-      "          parsing an ASCII formatted hardcopy report from which data is",
-      "          to be extracted.",
-  });
+  ShowHelpText(console, kExclusionHelp);
   HelpFooter(console);
 }
 
 void ShowFieldHelp(Console& console) {
   StepScope scope(11000);
-  ShowHelpText(console, {
-      "          You may declare up to 20 fields per line of inputted text.",
-      "          The field description is for documentation purposes only.",
-      "          The starting position of each field, its total length, and",
-      "          its type must be defined.  Valid types are 'C' for character",
-      "          and 'N' for numeric.",
-      "",
-      "          The order of field definitions is arbitrary.  An item at the",
-      "          end of the line may be defined in field #1 while an item at",
-      "          the beginning of the line may be defined as the last field.",
-      "",
-      "          The order in the table determines the order",
-      "          in the delimited ASCII output file.",
-  });
+  ShowHelpText(console, kFieldHelp);
   HelpFooter(console);
 }
 
 void ShowGroupHelp(Console& console) {
   StepScope scope(12000);
-  ShowHelpText(console, {
-      "          You may declare up to 10 group id's to prefix to each line",
-      "          of outputted text.  A group id is an item that occurs at",
-      "          the begining of a group of data, making that data a member",
-      "          of a logical group.  An example would be a customer's name",
-      "          preceding all his invoices.  If this piece of information",
-      "          were omitted, the data grouping would be lost.",
-      "",
-      "          Enter a text sequence to trigger a group id line.  The data",
-      "          defined by the starting position, length, and type will be",
-      "          the data that is extracted and added to the FRONT of the",
-      "          outputted text line.  Its table position determines",
-      "          the line order.  Output fields will be blank until",
-      "          valid Id data is encountered.",
-  });
+  ShowHelpText(console, kGroupHelp);
   HelpFooter(console);
 }
 

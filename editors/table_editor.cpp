@@ -1,10 +1,11 @@
 // The cell editor of the group id and field tables.
 
+#include "editors/table_editor.h"
+
 #include <string>
 
 #include "editors/pages.h"
 #include "editors/table_cells.h"
-#include "editors/table_editor.h"
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"

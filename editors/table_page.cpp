@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editors/glyphs.h"
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "editors/table_editor.h"
@@ -11,13 +12,6 @@
 #include "settings/table_layout.h"
 
 namespace colsift {
-namespace {
-
-const std::string kUpDown = "\x18\x19";
-const std::string kRightLeft = "\x1A\x1B";
-
-}  // namespace
-
 void DrawTable(Console& console, const ConversionSettings& settings, int table) {
   StepScope scope(5000);
   const TableLayout& layout = LayoutOfTable(table);
@@ -43,14 +37,15 @@ void ShowTableLegend(Console& console, int table) {
   DrawBox(console, 21, 1, 24, 79, kBoxSingle, C(7), C(0), 0);
   console.MoveCursor(22, 6);
   PrintMarked(console, C(14),
-              "{F1}=Help   {pg\xF9" + kUpDown +
-                  "}   {Enter}=Next Item    {Esc}=Abort   {Ins\xF9" "Del}Line",
+              "{F1}=Help   {pg" + kDot + kUpDown + "}   {Enter}=Next Item    {Esc}=Abort   {Ins" +
+                  kDot + "Del}Line",
               C(0));
   const std::string prefix =
-      table == kFieldTable ? "{Tab}=Lft-Rte\xF9Window   " : std::string(12, ' ');
+      table == kFieldTable ? "{Tab}=Lft-Rte" + kDot + "Window   " : std::string(12, ' ');
   console.MoveCursor(23, 10);
   PrintMarked(console, C(14),
-              prefix + "{Arrow\xF9" + kUpDown + kRightLeft + "}=Move   {Home\xF9" "End}=Top\xF9" "Bot",
+              prefix + "{Arrow" + kDot + kUpDown + kRightLeft + "}=Move   {Home" + kDot +
+                  "End}=Top" + kDot + "Bot",
               C(0));
 }
 

@@ -9,9 +9,7 @@ namespace {
 
 const TableRow kBlankRow{" ", 0, 0, kTypeNone};
 
-bool HasText(const TableRow& row) {
-  return row.text.find_first_not_of(' ') != std::string::npos;
-}
+bool HasText(const TableRow& row) { return row.text.find_first_not_of(' ') != std::string::npos; }
 
 }  // namespace
 

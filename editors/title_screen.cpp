@@ -15,6 +15,14 @@ const std::string kBar = "\xB3";  // the listing's right edge, column 42
 // A listing line ending in the bar.
 std::string Listed(std::string_view text) { return std::string(text) + kBar; }
 
+// Rows 9 to 15 of the sample: whole listing lines.
+constexpr std::string_view kListingHead[] = {
+    " Volume in drive D is DRIVE              ", "  Directory of  D:\\FP                    ",
+    "                                         ", " .            <DIR>      3-25-89   6:48p ",
+    " ..           <DIR>      3-25-89   6:48p ", " ART          <DIR>      5-05-89  11:40p ",
+    " MAC          <DIR>      5-05-89  11:40p ",
+};
+
 struct DelimitedSample {
   std::string_view listing;  // 41 characters before the bar
   std::string_view date, name, extension, size;
@@ -34,18 +42,12 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 void WriteSampleListing(Console& console) {
   StepScope scope(1000);
   console.MoveCursor(9, 1);
-  for (std::string_view line : {" Volume in drive D is DRIVE              ",
-                                "  Directory of  D:\\FP                    ",
-                                "                                         ",
-                                " .            <DIR>      3-25-89   6:48p ",
-                                " ..           <DIR>      3-25-89   6:48p ",
-                                " ART          <DIR>      5-05-89  11:40p ",
-                                " MAC          <DIR>      5-05-89  11:40p "}) {
+  for (std::string_view line : kListingHead) {
     console.WriteLine(Listed(line));
   }
   for (const DelimitedSample& row : kDelimitedRows) {
-    console.WriteLine(Listed(row.listing) + " " + Quoted(row.date) + "," + Quoted(row.name) +
-                      "," + Quoted(row.extension) + std::string(row.size));
+    console.WriteLine(Listed(row.listing) + " " + Quoted(row.date) + "," + Quoted(row.name) + "," +
+                      Quoted(row.extension) + std::string(row.size));
   }
   console.WriteLine(Listed("        56 File(s)   3088384 bytes free  "));
 }

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editors/pages.h"
 #include "page_test_support.h"
@@ -13,6 +13,12 @@ using testing::PageTest;
 
 std::string Padded(std::string text) {
   text.resize(32, ' ');
+  return text;
+}
+
+std::string Repeated(const std::string& glyph, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += glyph;
   return text;
 }
 
@@ -65,11 +71,10 @@ TEST_F(ExclusionPage, StartsWithMarkerHighlightAndLegendOnEntryOne) {
   EXPECT_TRUE(CellsColored(10, 27, 32, 1, 7));
 
   EXPECT_EQ(Rows(22, 24),
-            " ┌" + [] { std::string s; for (int i = 0; i < 76; ++i) s += "─"; return s; }() +
+            " ┌" + Repeated("─", 76) +
                 "┐\n │  {F1}Help {pg∙↑↓} {Enter}Next {Arrow∙↑↓}Move {Home∙End}Top∙Bot "
                 "{Esc}Abort  │\n └" +
-                [] { std::string s; for (int i = 0; i < 76; ++i) s += "─"; return s; }() +
-                "┘\n");
+                Repeated("─", 76) + "┘\n");
   // Braces in black, the keys between them in yellow, all on white.
   EXPECT_TRUE(CellsColored(23, 5, 1, 0, 7));
   EXPECT_TRUE(CellsColored(23, 6, 2, 14, 7));
@@ -120,13 +125,13 @@ TEST_F(ExclusionPage, MovesTheCursorWithWrapAround) {
 
 TEST_F(ExclusionPage, StoresTypedTextPaddedToThirtyTwoAndMovesOn) {
   exclusions_.Phrase(3) = Padded("KEEP");
-  Keys("bytes free\r");            // entry 1: lower case kept
-  Keys(" \r");                     // entry 2: a single blank
-  Keys("\r");                      // entry 3: untouched
-  Keys(std::string(32, 'x'));      // entry 4: a full field ends by itself
+  Keys("bytes free\r");        // entry 1: lower case kept
+  Keys(" \r");                 // entry 2: a single blank
+  Keys("\r");                  // entry 3: untouched
+  Keys(std::string(32, 'x'));  // entry 4: a full field ends by itself
   Keys("a");
-  Key(kUp);                        // ignored once something has been typed
-  Keys("b\r");                     // entry 5
+  Key(kUp);     // ignored once something has been typed
+  Keys("b\r");  // entry 5
   Key(kPgDn);
   EXPECT_EQ(Run(), kPgDn);
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
@@ -72,8 +72,7 @@ class PageTest : public ::testing::Test {
   }
 
   // The colours of the `length` cells from (row, column) all are fg/bg.
-  ::testing::AssertionResult CellsColored(int row, int column, int length, int fg,
-                                          int bg) const {
+  ::testing::AssertionResult CellsColored(int row, int column, int length, int fg, int bg) const {
     for (int c = column; c < column + length; ++c) {
       if (console_.ForegroundAt(row, c) != fg || console_.BackgroundAt(row, c) != bg) {
         return ::testing::AssertionFailure()

@@ -1,8 +1,8 @@
 #include "editors/table_cells.h"
 
-#include <optional>
-
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace colsift {
 namespace {
@@ -14,10 +14,10 @@ struct NumberCase {
 
 TEST(ReadCellNumber, ReadsDecimalFormsAndRoundsHalvesToEven) {
   const NumberCase cases[] = {
-      {"12", 12},    {"  5", 5},      {" -3", -3},    {"+7", 7},     {"7 ", 7},
-      {"2.5", 2},    {"3.5", 4},      {"-2.5", -2},   {"1.5", 2},    {".6", 1},
-      {"2.4", 2},    {"2.51", 3},     {"2.50", 2},    {"9.", 9},     {"999", 999},
-      {"-99", -99},  {"32767", 32767}, {"-32768", -32768}, {"007", 7},
+      {"12", 12},   {"  5", 5},       {" -3", -3},        {"+7", 7},  {"7 ", 7},
+      {"2.5", 2},   {"3.5", 4},       {"-2.5", -2},       {"1.5", 2}, {".6", 1},
+      {"2.4", 2},   {"2.51", 3},      {"2.50", 2},        {"9.", 9},  {"999", 999},
+      {"-99", -99}, {"32767", 32767}, {"-32768", -32768}, {"007", 7},
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(ReadCellNumber(c.typed), c.value) << '"' << c.typed << '"';
@@ -25,9 +25,11 @@ TEST(ReadCellNumber, ReadsDecimalFormsAndRoundsHalvesToEven) {
 }
 
 TEST(ReadCellNumber, RefusesZeroNonNumbersAndValuesOutsideSixteenBits) {
-  for (const char* typed : {"0", "00", "-0", ".5", ".4", "-.5", "0.5", "", "   ", "-", "+", ".",
-                            "-.", "abc", "1a", "1 2", "- 3", "1.2.3", "1,5", "1e2", "++1",
-                            "32768", "-32769", "99999999999999999999", "0x1"}) {
+  for (const char* typed :
+       {"0",   "00",    "-0",  ".5",  ".4",  "-.5",   "0.5",    "",
+        "   ", "-",     "+",   ".",   "-.",  "abc",   "1a",     "1 2",
+        "- 3", "1.2.3", "1,5", "1e2", "++1", "32768", "-32769", "99999999999999999999",
+        "0x1"}) {
     EXPECT_EQ(ReadCellNumber(typed), std::nullopt) << '"' << typed << '"';
   }
 }
@@ -46,8 +48,7 @@ TEST(StarredNumberField, RightAlignsInThreeColumnsAndMarksOverflow) {
 TEST(ShownTableRow, PutsEveryCellAtItsColumnForBothTables) {
   const TableRow row{"DIRECTORY OF", 3, 19, kTypeCharacter};
   // Group id table rows start in column 19: text at 23, start 47, length 54, type 63.
-  EXPECT_EQ(ShownTableRow(kGroupIdTable, 1, row),
-            " 1. DIRECTORY OF              3     19      C ");
+  EXPECT_EQ(ShownTableRow(kGroupIdTable, 1, row), " 1. DIRECTORY OF              3     19      C ");
   // Field table rows start in column 3: text at 7, start 21, length 28, type 37; long texts cut.
   EXPECT_EQ(ShownTableRow(kFieldTable, 20, TableRow{"A DESCRIPTION TOO LONG", -4, 1200, 7}),
             "20. A DESCRIPTIO   -4    ***        ");

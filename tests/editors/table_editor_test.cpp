@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editors/pages.h"
 #include "page_test_support.h"
@@ -36,8 +36,8 @@ class TablePage : public PageTest {
     int cells = 0;
     for (int row = 10; row <= 19; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        const bool lit = console_.ForegroundAt(row, column) == 14 &&
-                         console_.BackgroundAt(row, column) == 0;
+        const bool lit =
+            console_.ForegroundAt(row, column) == 14 && console_.BackgroundAt(row, column) == 0;
         const bool lit_before = column > 1 && console_.ForegroundAt(row, column - 1) == 14 &&
                                 console_.BackgroundAt(row, column - 1) == 0;
         if (lit && !lit_before) ++cells;
@@ -100,9 +100,9 @@ TEST_F(TablePage, LegendNamesTheKeysOfEachTable) {
   EXPECT_EQ(Run(kGroupIdTable), kPgDn);
   EXPECT_EQ(console_.RowText(22),
             " │   {F1}=Help   {pg∙↑↓}   {Enter}=Next Item    {Esc}=Abort   {Ins∙Del}Line  │");
-  EXPECT_EQ(console_.RowText(23),
-            " │" + std::string(19, ' ') + "{Arrow∙↑↓→←}=Move   {Home∙End}=Top∙Bot" +
-                std::string(18, ' ') + "│");
+  EXPECT_EQ(console_.RowText(23), " │" + std::string(19, ' ') +
+                                      "{Arrow∙↑↓→←}=Move   {Home∙End}=Top∙Bot" +
+                                      std::string(18, ' ') + "│");
   EXPECT_EQ(console_.RowColors(21), "0/7*79 7/1*1");
   EXPECT_TRUE(CellsColored(22, 6, 1, 0, 7));
   EXPECT_TRUE(CellsColored(22, 7, 2, 14, 7));
@@ -170,7 +170,7 @@ TEST_F(TablePage, StoresTypedValuesAndMovesOn) {
   Keys("c");       // type: one letter ends it at once
   Keys("\r");      // row 2 text untouched
   Keys("\r");
-  Keys(" -3");     // row 2 length, negative
+  Keys(" -3");  // row 2 length, negative
   Keys("n");
   Key(kPgDn);
   EXPECT_EQ(Run(kFieldTable), kPgDn);
@@ -321,8 +321,8 @@ TEST_F(TablePage, HelpShowsTheTablesOwnPageAndRestartsOnRowOne) {
     Key(kPgDn);
     EXPECT_EQ(Run(c.table), kPgDn);
     EXPECT_EQ(testing::RowOf(console_.ScreenAtKey(4), 10), c.first_line);
-    EXPECT_EQ(HighlightedCell(), (c.table == kFieldTable ? std::make_pair(10, 7)
-                                                         : std::make_pair(10, 23)));
+    EXPECT_EQ(HighlightedCell(),
+              (c.table == kFieldTable ? std::make_pair(10, 7) : std::make_pair(10, 23)));
     EXPECT_EQ(console_.RowText(9).substr(0, 5), c.table == kFieldTable ? "  Fld" : "     ");
     EXPECT_NE(console_.RowText(22).find("{F1}=Help"), std::string::npos);
     EXPECT_EQ(console_.BeepCount(), 0);
