@@ -15,7 +15,7 @@ std::string SignedNumber(int n) {
 }
 
 // prefix + name + suffix, with the name shortened so that the message and what follows it
-// on the row (`trailer`, the marker) end by column 79.
+// on the row (`trailer`, the marker) end inside the frame.
 std::string Fit(const std::string& prefix, const std::string& name, const std::string& suffix,
                 size_t trailer = 0) {
   const size_t fixed = prefix.size() + suffix.size() + trailer;

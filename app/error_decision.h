@@ -49,7 +49,7 @@ struct ErrorFacts {
 
 struct ErrorDecision {
   ErrorCase error_case = ErrorCase::kGeneric;
-  // Marked text for row 23 from column 3, already fitted to end by column 79.
+  // Marked text for row 23 from column 3, already fitted to end inside the frame.
   std::string message;
   // Written after the message in the highlight colour on red ("" for none).
   std::string marker;
@@ -64,8 +64,8 @@ struct ErrorDecision {
 // The decision of error recovery for a failure: pure, so the whole table can be tested.
 ErrorDecision DecideRunError(const ErrorFacts& facts);
 
-// The columns a message may use on row 23: from column 3 through column 79.
-inline constexpr size_t kMessageWidth = 77;
+// The columns a message may use on row 23: from column 3 through column 78, inside the frame.
+inline constexpr size_t kMessageWidth = 76;
 
 // Shortens `name` in the middle with "..." to at most `width` characters (at least 5 are kept
 // in the form "a...b" whatever `width` says, so a name never vanishes entirely).

@@ -72,7 +72,7 @@ TEST_F(RunFlowTest, PromptsAreDrawnAtTheirColumnsInTheirColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    console_ = VirtualConsole();
+    console_ = RecordingConsole();
     pages_ = ScriptedPages();
     Type(c.keys_before);
     for (int i = 0; i < c.pages; ++i) Pages({kPageDown});
@@ -139,7 +139,7 @@ TEST_F(RunFlowTest, RefusedKeysAtPromptsBeepAndAskAgain) {
                         {"DIRLIST.PAR\rDIRLIST.TXT\r", refusals}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reach);
-    console_ = VirtualConsole();
+    console_ = RecordingConsole();
     pages_ = ScriptedPages();
     Type(c.reach);
     // Extended keys are two bytes: queue them as single keys.
@@ -222,7 +222,7 @@ TEST_F(RunFlowTest, LongListingNameScrollsInsideThePrintBox) {
   RunUntilKeysRunOut();
   EXPECT_EQ(static_cast<int>(console_.CharAt(22, 79)), 179);  // the frame stays
   EXPECT_EQ(Bytes(22, 48, 31), name.substr(39 - 31, 31));
-  console_ = VirtualConsole();
+  console_ = RecordingConsole();
   pages_ = ScriptedPages();
   Type("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
   Pages({kPageDown, kPageDown, kPageDown});

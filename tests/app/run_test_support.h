@@ -82,6 +82,34 @@ inline const std::string kDirlistCsv =
     "\"DIRECTORY OF  D:\\FP\",\"1-19-90\",\"LOADFONT\",\"EXE\",36233\r\n"
     "\"DIRECTORY OF  D:\\FP\",\"4-25-90\",\"FPHRNEW\",\"3\",22925\r\n";
 
+// A virtual console that notes every error message on row 23 (columns 3 to 78) while the red box is up, at the
+// moments the run waits (a key or a pause), so a test sees messages the exit later wipes out.
+class RecordingConsole : public VirtualConsole {
+ public:
+  std::vector<std::string> messages;
+  std::vector<std::string> colours;  // RowColors(23) with each message
+
+  std::string WaitForKey() override {
+    Note();
+    return VirtualConsole::WaitForKey();
+  }
+  void Pause(int seconds) override {
+    Note();
+    VirtualConsole::Pause(seconds);
+  }
+
+ private:
+  void Note() {
+    if (CharAt(22, 2) != 201 || BackgroundAt(23, 3) != 4) return;  // no error box up
+    // Columns 3 to 78, inside the frame, as code page 437 bytes.
+    std::string text = RowBytes(23).substr(2, 76);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!messages.empty() && messages.back() == text) return;
+    messages.push_back(text);
+    colours.push_back(RowColors(23));
+  }
+};
+
 // Each test runs in a fresh directory holding a copy of the shipped example.
 class RunTest : public ::testing::Test {
  protected:
@@ -126,7 +154,7 @@ class RunTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path saved_dir_;
-  VirtualConsole console_;
+  RecordingConsole console_;
   ScriptedPages pages_;
 
 };
