@@ -34,7 +34,8 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
       builder_(plan_),
       long_line_(plan_, scanner_),
       write_size_(std::max(buffers.write_size, size_t{1})),
-      input_(std::max(buffers.read_size, kSmallestBlock)) {
+      input_(new char[std::max(buffers.read_size, kSmallestBlock)]),
+      capacity_(std::max(buffers.read_size, kSmallestBlock)) {
   output_.reserve(write_size_ + 1024);
 }
 
@@ -57,7 +58,7 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
 }
 
 void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
-  const size_t capacity = input_.size();
+  const size_t capacity = capacity_;
   // Reading into less than this would make too many small reads and moves.
   const size_t least_free = capacity / 4;
   for (;;) {
@@ -66,30 +67,30 @@ void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const Progress
     } else if (capacity - end_ < least_free) {
       if (begin_ == 0) {
         // One unfinished line fills the buffer: stream it.
-        long_line_.Feed(input_.data(), end_);
+        long_line_.Feed(input_.get(), end_);
         end_ = 0;
       } else {
-        std::memmove(input_.data(), input_.data() + begin_, end_ - begin_);
+        std::memmove(input_.get(), input_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
       }
     }
-    const size_t got = source.Read(input_.data() + end_, capacity - end_);
+    const size_t got = source.Read(input_.get() + end_, capacity - end_);
     if (got == 0) break;
     counts_.bytes_read += got;
-    end_ += DropZeroBytes(input_.data() + end_, got);
+    end_ += DropZeroBytes(input_.get() + end_, got);
     TakeWholeLines(sink);
     if (progress) progress(counts_.bytes_read);
   }
   // The last line may end at the end of the input.
   if (begin_ < end_ || long_line_.Active()) {
-    EndLine(input_.data() + begin_, end_ - begin_, sink);
+    EndLine(input_.get() + begin_, end_ - begin_, sink);
     begin_ = end_;
   }
 }
 
 void StreamConverter::TakeWholeLines(ByteSink& sink) {
-  const char* base = input_.data();
+  const char* base = input_.get();
   // Where the next CR and LF lie; each is searched again only once the scan has passed it.
   size_t next_cr = 0;
   size_t next_lf = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ class StreamConverter {
   LineBuilder builder_;
   LongLine long_line_;
   size_t write_size_;
-  std::vector<char> input_;
+  std::unique_ptr<char[]> input_;  // not zero-filled: a short input touches little of it
+  size_t capacity_;
   size_t begin_ = 0;  // first byte not yet taken
   size_t end_ = 0;    // end of the bytes read
   bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it

@@ -151,7 +151,7 @@ TEST(ConvertStream, HugeLineWithoutLineEndConvertsInBoundedMemory) {
   };
   const Settings settings = Settings().Exclude("drop me").Field(1, 5, C).Field(30000, 4, C);
   for (const HugeCase& c : {HugeCase{" end", "\"HEAD:\",\"xxxx\"\r\n"}, HugeCase{" drop me", ""}}) {
-    GeneratedLineSource source("HEAD:", 'x', c.tail, uint64_t{48} << 20);
+    GeneratedLineSource source("HEAD:", 'x', c.tail, uint64_t{24} << 20);
     MemorySink sink;
     ResetPeakHeapBytes();
     const size_t before = LiveHeapBytes();

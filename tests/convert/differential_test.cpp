@@ -1,0 +1,216 @@
+// The engine against the reference model over many generated reports and settings: the bytes
+// written and the way each run ends must be identical, whatever the buffer sizes, the read
+// sizes and the faults of the source and the sink.
+//
+// The seed is printed; COLSIFT_DIFF_SEED=<seed> replays a run, COLSIFT_DIFF_ITERATIONS=<n>
+// makes it longer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/convert/engine_runner.h"
+#include "tests/convert/reference_model.h"
+
+namespace colsift::testing {
+namespace {
+
+const std::vector<std::string> kWords = {
+    "Page",   "TOTAL",    "Customer", "Invoice", "bytes free", "Directory of", "amount",
+    "-1,234.56", "12/31/89", "(45.00)", "<DIR>", "Volume",   "acme",       "item",
+    "\t",     "\xC4\xC4\xC4", "~~", "\"quoted\"", "a,b", "{|}",  "z",      "\x82t\x82",
+    "Report", "of",       "  ",       "-",       "==",         "x",            "GROUP:"};
+
+class Generator {
+ public:
+  explicit Generator(uint64_t seed) : rng_(seed) {}
+
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(int percent) { return Int(1, 100) <= percent; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Int(0, static_cast<int>(items.size()) - 1))];
+  }
+
+  std::string RandomCase(std::string s) {
+    for (char& c : s) {
+      if (Chance(50)) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+    }
+    return s;
+  }
+
+  std::string Fragment() {
+    std::string word = Pick(kWords);
+    if (Chance(40) && word.size() > 1) {
+      const int from = Int(0, static_cast<int>(word.size()) - 1);
+      word = word.substr(static_cast<size_t>(from), static_cast<size_t>(Int(1, 4)));
+    }
+    return RandomCase(word);
+  }
+
+  // A phrase or trigger as a user might store it: padded, sometimes empty or odd.
+  std::string PatternText() {
+    switch (Int(0, 9)) {
+      case 0: return "";
+      case 1: return std::string(static_cast<size_t>(Int(1, 5)), ' ');
+      case 2: return std::string("a\0", 2) + Fragment();
+      default: break;
+    }
+    return std::string(static_cast<size_t>(Int(0, 2)), ' ') + Fragment() +
+           std::string(static_cast<size_t>(Int(0, 3)), ' ');
+  }
+
+  int16_t Column() {
+    if (Chance(4)) return Pick(std::vector<int16_t>{0, -1, -32768, 32767, 32766});
+    return static_cast<int16_t>(Int(1, 90));
+  }
+  int16_t Length() {
+    if (Chance(4)) return Pick(std::vector<int16_t>{-1, -32768, 32767});
+    return static_cast<int16_t>(Int(0, 30));
+  }
+  int16_t Type() { return Pick(std::vector<int16_t>{0, 1, 1, 2, 2, 3, 7, -1}); }
+
+  ConversionSettings MakeSettings() {
+    ConversionSettings s;
+    for (int k = 1; k <= kPhraseCount; ++k) {
+      if (Chance(35)) s.exclusions.Phrase(k) = PatternText();
+    }
+    for (int row = 1; row <= kTableSlots; ++row) {
+      if (Chance(row <= 10 ? 20 : 10)) {
+        TableRow& r = s.GroupIdTable().Row(row);
+        r = {PatternText(), Column(), Length(), Type()};
+        // Rows that can't be cut stop the run; keep them rare enough to see long runs.
+        if ((r.start < 1 || r.length < 0) && Chance(70)) r.start = 1, r.length = 5;
+      }
+      if (Chance(40)) s.FieldTable().Row(row) = {"desc", Column(), Length(), Type()};
+    }
+    return s;
+  }
+
+  std::string Line() {
+    std::string line;
+    switch (Int(0, 9)) {
+      case 0:  // blank or rule
+        for (int i = Int(0, 20); i > 0; --i) line += Pick(std::vector<std::string>{" ", "\t", "\xC4", "~", "{"});
+        return line;
+      case 1: {  // far longer than the small engine buffers
+        const int length = Int(100, 3000);
+        while (static_cast<int>(line.size()) < length) line += Fragment() + std::string(static_cast<size_t>(Int(0, 8)), ' ');
+        return line;
+      }
+      default:
+        for (int i = Int(1, 12); i > 0; --i) line += std::string(static_cast<size_t>(Int(0, 6)), ' ') + Fragment();
+        return line;
+    }
+  }
+
+  std::string MakeReport() {
+    std::string report;
+    const std::vector<std::string> ends = {"\r\n", "\r\n", "\n", "\r", "\n\r", std::string("\r\0\n", 3)};
+    for (int i = Int(0, 60); i > 0; --i) {
+      std::string line = Line();
+      if (Chance(5)) line.insert(static_cast<size_t>(Int(0, static_cast<int>(line.size()))), 1, '\0');
+      report += line + Pick(ends);
+    }
+    if (Chance(50)) report += Line();  // the last line may end at the end of the input
+    return report;
+  }
+
+  ConvertBuffers MakeBuffers() {
+    return {Pick(std::vector<size_t>{64, 65, 100, 256, 1000, 4096, size_t{1} << 20}),
+            Pick(std::vector<size_t>{1, 7, 64, 1000, size_t{1} << 20})};
+  }
+  size_t ReadChunk() { return Pick(std::vector<size_t>{1, 3, 17, 100, 4096, kNoLimit}); }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string Describe(const ConversionSettings& s) {
+  std::string out;
+  for (int k = 1; k <= kPhraseCount; ++k) {
+    if (!s.exclusions.Phrase(k).empty()) out += "  phrase " + std::to_string(k) + " [" + Escaped(s.exclusions.Phrase(k)) + "]\n";
+  }
+  for (int t = 0; t < 2; ++t) {
+    for (int row = 1; row <= kTableSlots; ++row) {
+      const TableRow& r = s.tables[static_cast<size_t>(t)].Row(row);
+      if (r == TableRow{}) continue;
+      out += std::string(t == 0 ? "  group " : "  field ") + std::to_string(row) + " [" + Escaped(r.text) +
+             "] start " + std::to_string(r.start) + " length " + std::to_string(r.length) + " type " +
+             std::to_string(r.type) + "\n";
+    }
+  }
+  return out;
+}
+
+uint64_t EnvNumber(const char* name, uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
+  const uint64_t seed = EnvNumber("COLSIFT_DIFF_SEED", std::random_device{}());
+  const uint64_t iterations = EnvNumber("COLSIFT_DIFF_ITERATIONS", 800);
+  std::cout << "differential seed: " << seed << " (COLSIFT_DIFF_SEED=" << seed << " replays it)\n";
+
+  int runs_with_error_five = 0;
+  int runs_with_faults = 0;
+  for (uint64_t i = 0; i < iterations; ++i) {
+    Generator gen(seed * 1000003u + i);
+    const ConversionSettings settings = gen.MakeSettings();
+    const std::string report = gen.MakeReport();
+    const ConvertBuffers buffers = gen.MakeBuffers();
+    const size_t chunk = gen.ReadChunk();
+
+    ModelFaults faults;
+    if (gen.Chance(15)) faults.source_fails_at = static_cast<size_t>(gen.Int(0, static_cast<int>(report.size())));
+    if (gen.Chance(15)) {
+      const size_t full = ModelConvert(settings, report).output.size();
+      faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 10));
+    }
+    const ModelOutcome expected = ModelConvert(settings, report, faults);
+    const EngineRun actual = RunEngine(settings, report, faults, buffers, chunk);
+
+    if (expected.error_number == 5) ++runs_with_error_five;
+    if (faults.source_fails_at != kNoLimit || faults.sink_limit != kNoLimit) ++runs_with_faults;
+    if (actual.outcome.error_number != expected.error_number ||
+        actual.outcome.output != expected.output) {
+      ADD_FAILURE() << "seed " << seed << ", iteration " << i << ": buffers " << buffers.read_size
+                    << "/" << buffers.write_size << ", read chunk " << chunk << ", source fails at "
+                    << faults.source_fails_at << ", sink limit " << faults.sink_limit << "\n"
+                    << Describe(settings) << "report: " << Escaped(report) << "\n"
+                    << "model error " << expected.error_number << ": " << Escaped(expected.output) << "\n"
+                    << "engine error " << actual.outcome.error_number << ": "
+                    << Escaped(actual.outcome.output);
+      return;
+    }
+  }
+  // The generator must keep reaching the paths it exists for.
+  if (iterations >= 500) {
+    EXPECT_GT(runs_with_error_five, 0);
+    EXPECT_GT(runs_with_faults, 0);
+  }
+}
+
+}  // namespace
+}  // namespace colsift::testing
