@@ -29,7 +29,18 @@ class SignalExit : public std::exception {
   int signal_number_;
 };
 
-// The full-screen terminal console (ncursesw). Restores the terminal when destroyed.
+// The full-screen terminal console (ncursesw). Restores the terminal when destroyed, and at
+// exit() or std::terminate if it is still open then. Throws TerminalUnavailable.
+//
+// While it is open, SIGINT, SIGTERM and SIGHUP only record the signal; its key waits and
+// pauses notice it within a fraction of a second, restore the terminal and throw SignalExit.
+// A second such signal before that ends the process at once (terminal restored, status
+// 128 + signal). Ctrl-Z restores the terminal; resuming repaints it, as does a resize.
 std::unique_ptr<Console> OpenTerminalConsole();
+
+// For long work that waits for no key (a conversion): throws SignalExit, with the terminal
+// restored, when one of those signals has arrived; otherwise returns at once. Cheap enough to
+// call once a line.
+void CheckForSignal();
 
 }  // namespace colsift

@@ -52,6 +52,16 @@ static_assert(kGlyphs[32] == U' ' && kGlyphs[126] == U'~' && kGlyphs[127] == U'\
 
 char32_t Cp437Glyph(uint8_t code) { return kGlyphs[code]; }
 
+int Cp437FromGlyph(char32_t glyph) {
+  for (int code = 128; code < 256; ++code) {
+    if (kGlyphs[static_cast<size_t>(code)] == glyph) return code;
+  }
+  for (int code = 1; code < 32; ++code) {
+    if (kGlyphs[static_cast<size_t>(code)] == glyph) return code;
+  }
+  return -1;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

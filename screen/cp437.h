@@ -10,6 +10,9 @@ namespace colsift {
 // picture glyphs (16 is the marker, 24-27 the arrows); code 0 shows as a blank cell.
 char32_t Cp437Glyph(uint8_t code);
 
+// The code page 437 byte whose glyph a character is (128-255, then 1-31), or -1.
+int Cp437FromGlyph(char32_t glyph);
+
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t code_point);
 

@@ -1,0 +1,66 @@
+# A tmux harness for end-to-end checks in a real 80x25 terminal. Source it from a test script:
+#   source tmux_harness.sh
+#   th_start                      private tmux server, one 80x25 pane with a plain bash
+#   th_run 'command args'         type a command line and Enter
+#   th_keys Up                    send tmux key names (Up, F1, Escape, C-c, ...)
+#   th_text 'abc'                 send literal text
+#   th_wait_for 'regex' [secs]    wait until the pane shows a match (fails after secs, default 10)
+#   th_screen                     the pane as text
+#   th_wait_prompt                wait until the last line is the shell prompt again
+#   th_fail 'why'                 print the pane and fail
+# The server is private (its own socket) and is killed when the script exits. A script that
+# needs tmux should call th_require_tmux first: without tmux it exits 77 (skipped).
+
+TH_SOCKET="colsift-e2e-$$"
+TH_PROMPT='E2E$ '
+
+th_require_tmux() {
+  command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+}
+
+th_tmux() { tmux -L "$TH_SOCKET" -f /dev/null "$@"; }
+
+th_stop() { th_tmux kill-server >/dev/null 2>&1 || true; }
+
+th_start() {
+  trap th_stop EXIT
+  # A clean shell: no rc files, a fixed prompt, no leak reports from sanitizer builds (the
+  # terminal library keeps memory to the end by design).
+  th_tmux new-session -d -s e2e -x 80 -y 25 \
+    "env -i HOME=\"$HOME\" PATH=\"$PATH\" TERM=tmux-256color LANG=C.UTF-8 \
+     ASAN_OPTIONS=detect_leaks=0 PS1='$TH_PROMPT' bash --norc --noprofile -i"
+  th_tmux set-option -t e2e -g default-terminal tmux-256color >/dev/null
+  th_wait_prompt
+}
+
+th_screen() { th_tmux capture-pane -p -t e2e; }
+
+th_run() { th_tmux send-keys -t e2e -l "$1"; th_tmux send-keys -t e2e Enter; }
+th_keys() { th_tmux send-keys -t e2e "$@"; }
+th_text() { th_tmux send-keys -t e2e -l "$1"; }
+
+th_fail() {
+  echo "FAIL: $1"
+  echo "---- pane ----"
+  th_screen
+  echo "--------------"
+  exit 1
+}
+
+th_wait_for() {
+  local pattern=$1 seconds=${2:-10} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    th_screen | grep -Eq -- "$pattern" && return 0
+    sleep 0.1
+  done
+  th_fail "the pane never showed /$pattern/"
+}
+
+th_wait_prompt() {
+  local seconds=${1:-10} i
+  for ((i = 0; i < seconds * 10; i++)); do
+    [[ $(th_screen | sed '/^$/d' | tail -n 1) == "${TH_PROMPT% }"* ]] && return 0
+    sleep 0.1
+  done
+  th_fail "the shell prompt did not come back"
+}
