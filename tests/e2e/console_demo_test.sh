@@ -61,6 +61,20 @@ th_screen | grep -q 'C O L S I F T' && th_fail "not restored after Ctrl-C"
 th_run "echo echo-works"
 th_wait_for "^echo-works$"
 
+# Ctrl-Z gives the shell a working terminal back; fg repaints the screen.
+th_run "clear; '$demo'"
+th_wait_for 'press \{any key\} to end'
+th_keys C-z
+th_wait_for 'Stopped'
+th_run "stty -a | grep -q ' icanon' && stty -a | grep -q ' echo ' && echo modes-restored"
+th_wait_for '^modes-restored$'
+th_run "fg"
+th_wait_for 'press \{any key\} to end'
+th_screen | grep -q '^ \{30\}╔═\{19\}╗$' || th_fail "not repainted after fg"
+th_keys z
+th_wait_for '^demo key: 90$'
+th_wait_prompt
+
 # SIGTERM and SIGHUP during work that waits for no key. The demo runs in the foreground (a
 # background job would be stopped for writing to the terminal) and tells its pid in a file.
 pidfile=$(mktemp)
