@@ -1,0 +1,189 @@
+// The built program run headless (no terminal on either end) on real files: exit statuses,
+// the one line on standard error, pipes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::string kDirlistCsv =
+    "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",165232\r\n"
+    "\"DIRECTORY OF  D:\\FP\",\"1-19-90\",\"LOADFONT\",\"EXE\",36233\r\n"
+    "\"DIRECTORY OF  D:\\FP\",\"4-25-90\",\"FPHRNEW\",\"3\",22925\r\n";
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ProgramBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/colsift_bin_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    const fs::path examples = fs::path(COLSIFT_SOURCE_DIR) / "examples";
+    fs::copy_file(examples / "DIRLIST.PAR", dir_ / "DIRLIST.PAR");
+    fs::copy_file(examples / "DIRLIST.TXT", dir_ / "DIRLIST.TXT");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in the test directory with standard input from `input` (a file there, or
+  // /dev/null) and standard output and error to files: never a terminal.
+  Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
+    const fs::path out = dir_ / ".stdout";
+    const fs::path err = dir_ / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(120);
+      const int in_fd = open(input.c_str(), O_RDONLY);
+      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(121);
+      dup2(in_fd, 0);
+      dup2(out_fd, 1);
+      dup2(err_fd, 2);
+      std::vector<char*> argv;
+      std::string program = COLSIFT_BINARY;
+      argv.push_back(program.data());
+      std::vector<std::string> copies = arguments;
+      for (std::string& a : copies) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(122);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome outcome;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(out);
+    outcome.err = ReadFile(err);
+    return outcome;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ProgramBinaryTest, WorkedExampleConvertsSilently) {
+  const Outcome outcome = Run({"/P=DIRLIST.PAR"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(ReadFile(dir_ / "DIRLIST.CSV"), kDirlistCsv);
+}
+
+TEST_F(ProgramBinaryTest, UpperCasedParameterNameFindsTheFileIgnoringCase) {
+  fs::rename(dir_ / "DIRLIST.PAR", dir_ / "bank.par");
+  const Outcome outcome = Run({"/p=bank.par", "/M"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadFile(dir_ / "DIRLIST.CSV"), kDirlistCsv);
+}
+
+TEST_F(ProgramBinaryTest, PipeFromStandardInputToStandardOutput) {
+  const Outcome outcome =
+      Run({"--params=DIRLIST.PAR", "--input=-", "--output=-"}, (dir_ / "DIRLIST.TXT").string());
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, kDirlistCsv);
+  EXPECT_FALSE(fs::exists(dir_ / "DIRLIST.CSV"));
+}
+
+TEST_F(ProgramBinaryTest, EachUnattendedFailureWritesOneLineAndFails) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"/P=NOPE.PAR"}, "colsift: cannot find parameter file NOPE.PAR\n"},
+      {{"/P="}, "colsift: cannot find parameter file (no name)\n"},
+      {{"--params=.", "--quiet"}, "colsift: cannot find parameter file .\n"},
+      {{"/P=DIRLIST.PAR", "--input=NOPE.TXT"}, "colsift: cannot find source: NOPE.TXT\n"},
+      {{"/P=DIRLIST.PAR", "--output=nodir/OUT.CSV"},
+       "colsift: illegal out designator: nodir/OUT.CSV\n"},
+      {{"/P=DIRLIST.PAR", "--output=DIRLIST.TXT"},
+       "colsift: illegal out designator: DIRLIST.TXT\n"},
+      {{"/P=DIRLIST.PAR", "--output=/dev/full"},
+       "colsift: error 61 at step 700 (No space left on device)\n"},
+  };
+  const std::string report = ReadFile(dir_ / "DIRLIST.TXT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, c.line);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "DIRLIST.TXT"), report);
+  }
+}
+
+TEST_F(ProgramBinaryTest, UsageErrorsExitWithTwo) {
+  const std::vector<std::string> cases[] = {{"--bogus"},
+                                            {"--params=A", "/P=B"},
+                                            {"--input=DIRLIST.TXT"},
+                                            {"--params"}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments[0]);
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(outcome.err.starts_with("colsift: ")) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+TEST_F(ProgramBinaryTest, HelpAndVersionGoToStandardOutput) {
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: colsift")) << help.out;
+  EXPECT_NE(help.out.find("--params=FILE"), std::string::npos);
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("colsift ")) << version.out;
+}
+
+TEST_F(ProgramBinaryTest, InteractiveRunWithoutTerminalStopsAtOnce) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"$$Q"}, {"--quiet"}}) {
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("needs a terminal"), std::string::npos) << outcome.err;
+  }
+}
+
+// The reader of the output goes away early: the program ends quietly with the SIGPIPE status.
+TEST_F(ProgramBinaryTest, BrokenPipeOnStandardOutputEndsQuietly) {
+  std::string big;
+  const std::string report = ReadFile(dir_ / "DIRLIST.TXT");
+  const std::string detail = report.substr(report.find(" FP "), report.find(" LOADFONT") -
+                                                                    report.find(" FP "));
+  big = report.substr(0, report.find(" FP "));
+  for (int i = 0; i < 200000; ++i) big += detail;
+  WriteFile(dir_ / "BIG.TXT", big);
+  const std::string script = "cd '" + dir_.string() + "' && '" + COLSIFT_BINARY +
+                             "' --params=DIRLIST.PAR --input=BIG.TXT --output=- 2>err | head -c 10 "
+                             ">/dev/null; echo ${PIPESTATUS[0]} >status\n";
+  WriteFile(dir_ / "pipe.sh", script);
+  ASSERT_EQ(std::system(("bash '" + (dir_ / "pipe.sh").string() + "'").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir_ / "status"), "141\n");
+  EXPECT_EQ(ReadFile(dir_ / "err"), "");
+}
+
+}  // namespace
