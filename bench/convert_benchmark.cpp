@@ -1,0 +1,102 @@
+// Micro-benchmarks of the conversion over a generated ledger held in memory; the reported
+// bytes_per_second is input bytes converted.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "bench/report_generator.h"
+#include "convert/conversion_plan.h"
+#include "convert/line_converter.h"
+#include "convert/pattern_scanner.h"
+
+namespace colsift::bench {
+namespace {
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(const std::string& bytes) : bytes_(bytes) {}
+  size_t Read(char* buffer, size_t capacity) override {
+    const size_t n = std::min(capacity, bytes_.size() - position_);
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+
+ private:
+  const std::string& bytes_;
+  size_t position_ = 0;
+};
+
+class CountingSink : public ByteSink {
+ public:
+  void Write(const char*, size_t size) override { bytes_ += size; }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  size_t bytes_ = 0;
+};
+
+const std::string& Ledger(bool crlf) {
+  static const std::string with_crlf = GenerateReport({7, 16u << 20, true});
+  static const std::string with_lf = GenerateReport({7, 16u << 20, false});
+  return crlf ? with_crlf : with_lf;
+}
+
+void BM_ConvertLedger(benchmark::State& state) {
+  const std::string& report = Ledger(state.range(0) != 0);
+  const ConversionSettings settings = LedgerSettings();
+  size_t output = 0;
+  for (auto _ : state) {
+    StringSource source(report);
+    CountingSink sink;
+    ConvertStream(settings, source, sink);
+    output = sink.bytes();
+    benchmark::DoNotOptimize(output);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * report.size()));
+  state.counters["output_MB"] = static_cast<double>(output) / 1e6;
+}
+BENCHMARK(BM_ConvertLedger)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
+
+void BM_ConvertOneLongLine(benchmark::State& state) {
+  std::string line;
+  GenerateOneLine(16u << 20, [&line](std::string_view bytes) { line.append(bytes); });
+  const ConversionSettings settings = LedgerSettings();
+  for (auto _ : state) {
+    StringSource source(line);
+    CountingSink sink;
+    ConvertStream(settings, source, sink);
+    benchmark::DoNotOptimize(sink.bytes());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_ConvertOneLongLine)->Unit(benchmark::kMillisecond);
+
+// The phrase and trigger scan alone, over every line of the ledger.
+void BM_ScanLedgerLines(benchmark::State& state) {
+  const std::string& report = Ledger(false);
+  const ConversionPlan plan = MakeConversionPlan(LedgerSettings());
+  const PatternScanner scanner(plan.patterns);
+  for (auto _ : state) {
+    size_t excluded = 0;
+    size_t begin = 0;
+    while (begin < report.size()) {
+      size_t end = report.find('\n', begin);
+      if (end == std::string::npos) end = report.size();
+      LineFacts facts;
+      scanner.Scan(report.data() + begin, end - begin, facts);
+      excluded += facts.excluded ? 1 : 0;
+      begin = end + 1;
+    }
+    benchmark::DoNotOptimize(excluded);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * report.size()));
+}
+BENCHMARK(BM_ScanLedgerLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace colsift::bench
+
+BENCHMARK_MAIN();
