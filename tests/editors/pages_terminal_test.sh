@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The pages in a real terminal (tmux at 80x25), with real key sequences: the worked
+# directory-listing description is built on the pages from nothing, using F1, arrows, Tab,
+# PgUp, PgDn, Ins and Del on the way, and the conversion that follows gives the expected lines.
+# Usage: pages_terminal_test.sh <path of colsift>
+set -uo pipefail
+export LC_ALL=C.UTF-8
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/tmux_harness.sh"
+
+th_require_tmux
+work=$(mktemp -d)
+trap 'th_stop; rm -rf "$work"' EXIT
+cp "$here/../../examples/DIRLIST.TXT" "$work/"
+th_start
+th_run "cd '$work' && clear && '$program' '\$\$Q'; echo \"status=\$?\""
+
+th_wait_for 'Parameter Filename|no terminal console'
+if th_screen | grep -q 'no terminal console'; then
+  echo "this build of the program has no terminal console: skipped"
+  exit 77
+fi
+th_text 'NEW.PAR'; th_keys Enter
+th_wait_for 'Create: \{Y,N\}'
+th_text 'y'
+th_wait_for 'Input'
+th_text 'DIRLIST.TXT'; th_keys Enter
+th_wait_for 'Output'
+th_text 'OUT.CSV'; th_keys Enter
+
+# The exclusion page, and its help page there and back.
+th_wait_for '\{Home∙End\}Top∙Bot \{Esc\}Abort'
+th_keys F1
+th_wait_for 'Enter up to 12 words or phrases'
+th_keys Enter
+th_wait_for '► +1\.'
+th_text 'Volume'; th_keys Enter
+th_text '<DIR>'; th_keys Enter
+th_text 'bytes free'; th_keys Enter
+th_wait_for ' 3\. bytes free'
+th_keys PageDown
+
+# The group id table.
+th_wait_for 'No\. Group_Id_Sequence'
+th_text 'Directory of'; th_keys Enter
+th_text '3'; th_keys Enter
+th_text '19'; th_keys Enter
+th_text 'c'
+th_wait_for ' 1\. DIRECTORY OF +3 +19 +C'
+th_keys PageDown
+
+# The field table: three rows, then a row opened above the last one with Ins, a stray row in
+# the right window reached with Tab and taken out again with Del.
+th_wait_for 'Fld Description'
+th_keys F1
+th_wait_for 'You may declare up to 20 fields'
+th_keys Escape
+th_wait_for '\{Tab\}=Lft-Rte∙Window'
+for row in 'date 25 8 c' 'name 2 8 c' 'size 15 8 n'; do
+  read -r text start length type <<<"$row"
+  th_text "$text"; th_keys Enter
+  th_text "$start"; th_keys Enter
+  th_text "$length"; th_keys Enter
+  th_text "$type"
+done
+th_wait_for ' 3\. SIZE +15 +8 +N'
+th_keys Up Insert
+th_wait_for ' 4\. SIZE +15 +8 +N'
+th_keys Right
+th_text '11'; th_keys Enter
+th_text '3'; th_keys Enter
+th_text 'c'
+th_wait_for ' 3\. +11 +3 +C'
+th_keys Tab
+th_text 'stray'; th_keys Enter
+th_wait_for '14\. STRAY'
+th_keys Left Left Delete
+th_wait_for '14\. +0 +0'
+th_screen | grep -q 'STRAY' && th_fail "the deleted row is still shown"
+th_keys PageUp
+th_wait_for 'No\. Group_Id_Sequence'
+th_keys PageDown
+th_wait_for 'Fld Description'
+th_keys PageDown
+
+th_wait_for 'Enter'  # the print prompt
+th_keys Enter
+th_wait_for 'status=0' 30
+th_wait_prompt
+
+expected=$'"DIRECTORY OF  D:\\FP","2-28-90","FP","EXE",165232\r\n"DIRECTORY OF  D:\\FP","1-19-90","LOADFONT","EXE",36233\r\n"DIRECTORY OF  D:\\FP","4-25-90","FPHRNEW","3",22925\r'
+actual=$(cat "$work/OUT.CSV")
+[[ $actual == "$expected" ]] || th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+[[ $(stat -c %s "$work/NEW.PAR") -eq 1600 ]] || th_fail "parameter file not saved"
+echo "PASS"
