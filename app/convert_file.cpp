@@ -4,6 +4,7 @@
 #include "convert/line_converter.h"
 #include "platform/step_number.h"
 #include "screen/boxes.h"
+#include "screen/consoles.h"
 
 namespace colsift {
 
@@ -12,8 +13,10 @@ void ConvertFile(RunContext& context) {
   {
     StepScope scope(700);
     if (!context.Headless()) ShowStatus(console, "   { Processing Input File: }");
+    // A long conversion waits for no key, so it looks for Ctrl-C and the like itself.
+    const ProgressFn check_signals = [](uint64_t) { CheckForSignal(); };
     // The engine flushes the output before it returns, so a write failure belongs here.
-    ConvertStream(context.settings, context.input, context.output);
+    ConvertStream(context.settings, context.input, context.output, check_signals);
   }
   StepScope scope(800);
   context.input.Close();

@@ -57,7 +57,7 @@ int RunProgram(int argc, char** argv) {
     }
   } else {
     try {
-      throw TerminalUnavailable("colsift: no terminal console in this build");
+      console = OpenTerminalConsole();
     } catch (const TerminalUnavailable& unavailable) {
       // An unattended run can do without a screen; an interactive one can't.
       if (!line.batch_run) {
