@@ -1,6 +1,6 @@
 #include "convert/line_builder.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
@@ -18,38 +18,44 @@ bool IsNumericByte(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9
 
 }  // namespace
 
-void AppendNumericOnly(std::string& out, std::string_view value) {
-  const size_t before = out.size();
+char* WriteNumericOnly(char* out, std::string_view value) {
+  char* const start = out;
   for (char c : value) {
-    if (IsNumericByte(c)) out.push_back(c);
+    *out = c;
+    out += IsNumericByte(c) ? 1 : 0;  // no branch to mispredict on mixed text
   }
-  if (out.size() == before) out.push_back('0');
+  if (out == start) *out++ = '0';
+  return out;
 }
 
-void AppendFormatted(std::string& out, std::string_view value, int16_t type) {
+char* WriteFormatted(char* out, std::string_view value, int16_t type) {
   switch (type) {
     case kTypeCharacter:
-      out.push_back('"');
-      out.append(value);
-      out.push_back('"');
-      break;
+      *out++ = '"';
+      std::memcpy(out, value.data(), value.size());
+      out += value.size();
+      *out++ = '"';
+      return out;
     case kTypeNumeric:
-      AppendNumericOnly(out, value);
-      break;
+      return WriteNumericOnly(out, value);
     default:
-      out.append(value);
-      break;
+      std::memcpy(out, value.data(), value.size());
+      return out + value.size();
   }
 }
 
-LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) { RebuildGroupPart(); }
+LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) {
+  for (const FieldColumn& field : plan_.fields) widest_fields_ += field.length + 3;  // "", and ,
+  widest_fields_ += 2;  // CR LF
+  RebuildGroupPart();
+}
 
 void LineBuilder::SetValues(const GroupValues& values) {
   values_ = values;
   RebuildGroupPart();
 }
 
-bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, std::string& out) {
+bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out) {
   if (!facts.printable || facts.excluded) return false;
   if (facts.triggered != 0) {
     TakeGroupValues(line, facts.triggered);
@@ -57,14 +63,17 @@ bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, std::stri
   }
   if (plan_.fields.empty()) return false;
 
-  out.append(group_part_);
+  out.Append(group_part_);
+  char* at = out.Room(widest_fields_);
   bool first = true;
   for (const FieldColumn& field : plan_.fields) {
-    if (!first) out.push_back(',');
+    if (!first) *at++ = ',';
     first = false;
-    AppendFormatted(out, TrimSpaces(Cut(line, field.offset, field.length)), field.type);
+    at = WriteFormatted(at, TrimSpaces(Cut(line, field.offset, field.length)), field.type);
   }
-  out.append("\r\n", 2);
+  *at++ = '\r';
+  *at++ = '\n';
+  out.CommitUpTo(at);
   return true;
 }
 
@@ -87,8 +96,11 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
 void LineBuilder::RebuildGroupPart() {
   group_part_.clear();
   for (size_t k = 0; k < plan_.groups.size(); ++k) {
-    AppendFormatted(group_part_, values_[k], plan_.groups[k].type);
-    group_part_.push_back(',');
+    const size_t at = group_part_.size();
+    group_part_.resize(at + values_[k].size() + 3);
+    char* end = WriteFormatted(group_part_.data() + at, values_[k], plan_.groups[k].type);
+    *end++ = ',';
+    group_part_.resize(static_cast<size_t>(end - group_part_.data()));
   }
 }
 

@@ -5,16 +5,18 @@
 #include <string_view>
 
 #include "convert/conversion_plan.h"
+#include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
 
 namespace colsift {
 
-// Appends `value` formatted by a row's Type: in double quotes for "C", reduced by NumericOnly
-// for "N", unchanged for any other code.
-void AppendFormatted(std::string& out, std::string_view value, int16_t type);
+// Writes `value` formatted by a row's Type at `out`: in double quotes for "C", reduced by
+// NumericOnly for "N", unchanged for any other code. Needs room for value.size() + 2 bytes;
+// returns the end of what it wrote.
+char* WriteFormatted(char* out, std::string_view value, int16_t type);
 
-// Appends NumericOnly(value) without building a string of its own.
-void AppendNumericOnly(std::string& out, std::string_view value);
+// Writes NumericOnly(value) at `out` (room for value.size() + 1 bytes); returns its end.
+char* WriteNumericOnly(char* out, std::string_view value);
 
 // The value cut from the last trigger line of each group column (ConversionPlan::groups order),
 // empty before its first one: the only state that passes from one line to the next.
@@ -30,7 +32,7 @@ class LineBuilder {
   // columns it triggers; a data line is appended to `out` as one delimited line ending in
   // CR LF. Returns true when a line was appended. Throws RunError(5) when a triggered column
   // has a Start below 1 or a negative Length.
-  bool Apply(std::string_view line, const LineFacts& facts, std::string& out);
+  bool Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out);
 
   const GroupValues& Values() const { return values_; }
   // Starts from given group values, as a conversion that begins in the middle of a report.
@@ -43,6 +45,7 @@ class LineBuilder {
   const ConversionPlan& plan_;
   GroupValues values_;
   std::string group_part_;  // the formatted group columns, each followed by a comma
+  size_t widest_fields_ = 0;  // the most bytes the field part of a line can take
 };
 
 }  // namespace colsift

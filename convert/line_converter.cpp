@@ -6,8 +6,8 @@
 namespace colsift {
 
 std::string NumericOnly(std::string_view value) {
-  std::string result;
-  AppendNumericOnly(result, TrimSpaces(value));
+  std::string result(value.size() + 1, '\0');
+  result.resize(static_cast<size_t>(WriteNumericOnly(result.data(), value) - result.data()));
   return result;
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace colsift {
 namespace {
 
@@ -45,29 +49,76 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
   for (int c = 0; c < 256; ++c) {
     bucket_of_byte_[static_cast<size_t>(c)] = begin_of_first[kUpper[static_cast<size_t>(c)]];
   }
+  for (const Entry& e : entries_) {
+    const auto first = static_cast<uint8_t>(e.text[0] | 0x20);
+    const auto second = static_cast<uint8_t>(e.text.size() > 1 ? (e.text[1] | 0x20) : 0);
+    const std::array<uint8_t, 2> head = {first, second};
+    if (std::find(folded_heads_.begin(), folded_heads_.end(), head) == folded_heads_.end()) {
+      folded_heads_.push_back(head);
+    }
+  }
+}
+
+bool PatternScanner::MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const {
+  const uint8_t bucket = bucket_of_byte_[at[0]];
+  if (bucket == 0) return false;
+  const size_t end = bucket_end_[kUpper[at[0]]];
+  for (size_t k = bucket - 1u; k < end; ++k) {
+    const Entry& e = entries_[k];
+    const size_t n = e.text.size();
+    if (n > rest) continue;
+    const auto* pat = reinterpret_cast<const unsigned char*>(e.text.data());
+    size_t j = 1;
+    while (j < n && kUpper[at[j]] == pat[j]) ++j;
+    if (j < n) continue;
+    if (e.trigger_bit == 0) {
+      facts.excluded = true;
+      return true;
+    }
+    facts.triggered = static_cast<uint16_t>(facts.triggered | e.trigger_bit);
+  }
+  return false;
 }
 
 void PatternScanner::Scan(const char* data, size_t size, LineFacts& facts) const {
   const auto* p = reinterpret_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t bucket = bucket_of_byte_[p[i]];
-    if (bucket == 0) continue;
-    const size_t rest = size - i;
-    const size_t end = bucket_end_[kUpper[p[i]]];
-    for (size_t k = bucket - 1u; k < end; ++k) {
-      const Entry& e = entries_[k];
-      const size_t n = e.text.size();
-      if (n > rest) continue;
-      const auto* pat = reinterpret_cast<const unsigned char*>(e.text.data());
-      size_t j = 1;
-      while (j < n && kUpper[p[i + j]] == pat[j]) ++j;
-      if (j < n) continue;
-      if (e.trigger_bit == 0) {
-        facts.excluded = true;
-        return;
-      }
-      facts.triggered = static_cast<uint16_t>(facts.triggered | e.trigger_bit);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // A position is a candidate when its byte and the next, case folded, equal the first two
+  // bytes of some pattern; only candidates are compared in full.
+  {
+    constexpr size_t kMostHeads = 2 * kPhraseCount;  // 12 phrases and 10 triggers at most
+    __m128i firsts[kMostHeads];
+    __m128i seconds[kMostHeads];
+    __m128i any_second[kMostHeads];
+    const size_t heads = std::min(folded_heads_.size(), kMostHeads);
+    for (size_t h = 0; h < heads; ++h) {
+      firsts[h] = _mm_set1_epi8(static_cast<char>(folded_heads_[h][0]));
+      seconds[h] = _mm_set1_epi8(static_cast<char>(folded_heads_[h][1]));
+      any_second[h] = _mm_set1_epi8(folded_heads_[h][1] == 0 ? char(-1) : 0);
     }
+    const __m128i fold = _mm_set1_epi8(0x20);
+    for (; i + 17 <= size; i += 16) {
+      const __m128i here =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), fold);
+      const __m128i next =
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), fold);
+      __m128i hits = _mm_setzero_si128();
+      for (size_t h = 0; h < heads; ++h) {
+        const __m128i second_ok = _mm_or_si128(_mm_cmpeq_epi8(next, seconds[h]), any_second[h]);
+        hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, firsts[h]), second_ok));
+      }
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      while (mask != 0) {
+        const auto bit = static_cast<size_t>(__builtin_ctz(mask));
+        if (MatchAt(p + i + bit, size - i - bit, facts)) return;
+        mask &= mask - 1;
+      }
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (bucket_of_byte_[p[i]] != 0 && MatchAt(p + i, size - i, facts)) return;
   }
 }
 

@@ -21,8 +21,9 @@ struct LineFacts {
 bool HasPrintable(const char* data, size_t size);
 
 // Finds every exclusion phrase and trigger sequence in a line in one pass over its bytes,
-// comparing as if the line were upper-cased, without making the upper-cased copy. A table of
-// the patterns' first bytes lets most bytes through with a single lookup.
+// comparing as if the line were upper-cased, without making the upper-cased copy. A filter on
+// the patterns' first two bytes (16 positions at a time where SSE2 is there) leaves few
+// positions to compare in full.
 class PatternScanner {
  public:
   explicit PatternScanner(const std::vector<Pattern>& patterns);
@@ -39,7 +40,13 @@ class PatternScanner {
     uint16_t trigger_bit = 0;  // 0 for an exclusion phrase
   };
 
+  // Compares the patterns that start with the byte at `at`; true when the line is excluded.
+  bool MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const;
+
   std::vector<Entry> entries_;  // grouped by first byte
+  // The distinct first two bytes of the patterns, with bit 5 set so that both letter cases
+  // compare equal (a pattern of one byte has 0 as its second, matching anything).
+  std::vector<std::array<uint8_t, 2>> folded_heads_;
   // For every raw line byte, 1 + the index of its bucket's first entry, or 0 when no pattern
   // starts with that byte in either letter case.
   std::array<uint8_t, 256> bucket_of_byte_{};

@@ -35,8 +35,8 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
       long_line_(plan_, scanner_),
       write_size_(std::max(buffers.write_size, size_t{1})),
       input_(new char[std::max(buffers.read_size, kSmallestBlock)]),
-      capacity_(std::max(buffers.read_size, kSmallestBlock)) {
-  output_.reserve(write_size_ + 1024);
+      capacity_(std::max(buffers.read_size, kSmallestBlock)),
+      output_(write_size_ + 4096) {
 }
 
 ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,

@@ -9,6 +9,7 @@
 #include "convert/line_builder.h"
 #include "convert/line_converter.h"
 #include "convert/long_line.h"
+#include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
 
 namespace colsift {
@@ -40,7 +41,7 @@ class StreamConverter {
   size_t end_ = 0;    // end of the bytes read
   bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
   bool sink_failed_ = false;
-  std::string output_;
+  OutputBuffer output_;
   ConversionCounts counts_;
 };
 

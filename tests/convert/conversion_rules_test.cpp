@@ -102,6 +102,13 @@ std::vector<RuleCase> RuleCases() {
       {"NumericFieldKeepsMinusPointAndDigits",
        Settings().Field(1, 12, N).Field(13, 6, N).Field(19, 3, N),
        "  -1,234.50-(12) abcxyz\r\n", "-1234.50-,12,0\r\n"},
+      {"LongSpaceRunsAroundValueAreTrimmed", Settings().Field(1, 40, C).Field(2, 16, kPlain),
+       std::string(17, ' ') + "a  b" + std::string(19, ' ') + "\r\n", "\"a  b\",\r\n"},
+      {"PhraseFoundAtAnyOffsetOfLongLine",
+       Settings().Exclude("TOTAL").Exclude("x").Field(1, 3, kPlain),
+       std::string(37, '.') + "total\r\n" + std::string(16, '.') + "Total" + std::string(20, '.') + "\r\n" +
+           std::string(60, '.') + "\r\n" + std::string(60, '.') + "X\r\n",
+       "...\r\n"},
       {"GroupValueKeepsTabs", Settings().Group("ID", 3, 6, C).Field(1, 1, C),
        "ID\tx  \r\nd\r\n", "\"\tX\",\"d\"\r\n"},
   };
