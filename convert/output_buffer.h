@@ -22,6 +22,7 @@ class OutputBuffer {
   void CommitUpTo(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
 
   void Append(std::string_view bytes) {
+    if (bytes.empty()) return;
     char* at = Room(bytes.size());
     std::memcpy(at, bytes.data(), bytes.size());
     size_ += bytes.size();
