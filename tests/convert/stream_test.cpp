@@ -19,7 +19,11 @@ constexpr int16_t C = kTypeCharacter;
 // Ten data lines of 11 bytes each: "dNNxyz   \r\n".
 std::string TenDataLines() {
   std::string input;
-  for (int i = 0; i < 10; ++i) input += "d" + std::to_string(10 + i) + "xyz   \r\n";
+  for (int i = 10; i < 20; ++i) {
+    input.push_back('d');
+    input.append(std::to_string(i));
+    input.append("xyz   \r\n");
+  }
   return input;
 }
 
