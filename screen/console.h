@@ -35,7 +35,8 @@ class Console {
   virtual std::string ReadKey() = 0;
   // Blocks until a key arrives and returns it as ReadKey would.
   virtual std::string WaitForKey() = 0;
-  // Waits whole seconds or until a key is pressed; the key stays queued.
+  // Waits whole seconds or until a key is pressed during the wait; the key stays queued. Keys
+  // already waiting when the pause begins don't end it.
   virtual void Pause(int seconds) = 0;
   virtual void Beep() = 0;
 

@@ -31,6 +31,8 @@ constexpr int kPollMilliseconds = 50;
 constexpr int kEscapeDelayMilliseconds = 100;
 // Bytes of an escape sequence the terminal library did not know arrive this close together.
 constexpr int kSequenceGapMilliseconds = 25;
+// Most keys a pause takes over from the terminal's buffer before it starts to wait.
+constexpr int kMaxTypeAhead = 256;
 constexpr char kTooSmallNotice[] = "Colsift needs a terminal of at least 80 x 25; please enlarge it";
 
 // --- Signals -------------------------------------------------------------------------------
@@ -345,10 +347,16 @@ std::string TerminalConsole::WaitForKey() {
 void TerminalConsole::Pause(int seconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::seconds(std::max(seconds, 0));
+  // Keys typed before the pause began (during an earlier one, say) are queued, not counted:
+  // only a key pressed while this pause runs ends it.
+  for (int i = 0; i < kMaxTypeAhead; ++i) {
+    std::optional<std::string> key = NextKey(0);
+    if (!key) break;
+    if (!key->empty()) pending_.push_back(std::move(*key));
+  }
   while (true) {
     ThrowIfSignalled();
     Paint();
-    if (!pending_.empty()) return;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return;

@@ -44,12 +44,13 @@ std::string VirtualConsole::WaitForKey() {
 }
 
 void VirtualConsole::Pause(int seconds) {
-  const double end = now_ + std::max(seconds, 0);
-  if (!keys_.empty() && keys_.front().arrival < end) {
-    now_ = std::max(now_, keys_.front().arrival);
-  } else {
-    now_ = end;
-  }
+  // Only a key that arrives while the pause runs ends it; keys that were waiting already when
+  // it began (typed during an earlier pause, say) stay queued and let the pause run its time.
+  const double start = now_;
+  const double end = start + std::max(seconds, 0);
+  const auto arriving = std::find_if(keys_.begin(), keys_.end(),
+                                     [start](const ScriptedKey& k) { return k.arrival > start; });
+  now_ = (arriving != keys_.end() && arriving->arrival < end) ? arriving->arrival : end;
 }
 
 void VirtualConsole::SelectHerculesGraphics() {

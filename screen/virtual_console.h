@@ -18,8 +18,8 @@ class ScriptExhausted : public std::exception {
 };
 
 // The console of tests: the same screen model as the terminal, with scripted keys and a virtual
-// clock. Nothing sleeps: a pause moves the clock on, and ends early at the arrival of a key,
-// which stays queued.
+// clock. Nothing sleeps: a pause moves the clock on, and ends early when a key arrives during
+// it (a key queued at once, before the pause began, does not end it); the key stays queued.
 class VirtualConsole : public ModelConsole {
  public:
   // Each byte one key, available at once.

@@ -103,13 +103,24 @@ TEST_F(TitleAndSample, SamplePausesFiveThreeAndThreeSecondsOnItsThreePictures) {
   EXPECT_EQ(console.ForegroundAt(10, 46), 7);
 }
 
-TEST_F(TitleAndSample, KeyDuringTheSampleEndsItsPauseAndStaysForThePrompt) {
+TEST_F(TitleAndSample, KeyDuringOnePauseEndsOnlyThatPauseAndStaysForThePrompt) {
+  // The pauses last 5, 3 and 3 seconds; a key ends the one it arrives in, the others run out.
+  struct Case {
+    double key_at;
+    double elapsed;
+  };
+  const Case cases[] = {{1, 1 + 3 + 3}, {6, 5 + 1 + 3}, {10, 5 + 3 + 2}};
+  for (const Case& c : cases) {
+    VirtualConsole console;
+    console.SetTextWindow(9, 24);
+    console.QueueKeyAfter(c.key_at, "x");
+    ShowSample(console, false);
+    EXPECT_DOUBLE_EQ(console.ElapsedSeconds(), c.elapsed) << c.key_at;
+    EXPECT_EQ(console.KeysLeft(), 1u);
+    EXPECT_EQ(console.ReadKey(), "x");
+  }
   console_.QueueKeyAfter(1, "x");
   ShowSample(console_, false);
-  EXPECT_LT(console_.ElapsedSeconds(), 11);
-  EXPECT_GE(console_.ElapsedSeconds(), 1);
-  EXPECT_EQ(console_.KeysLeft(), 1u);
-  EXPECT_EQ(console_.ReadKey(), "x");
   EXPECT_EQ(Rows(9, 24), Golden("sample_final.txt"));
 }
 

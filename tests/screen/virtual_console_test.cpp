@@ -15,12 +15,26 @@ TEST(VirtualConsole, PauseEndedByKeyLeavesItQueued) {
   EXPECT_EQ(console.ReadKey(), "x");
 }
 
-TEST(VirtualConsole, PauseWithKeyAlreadyWaitingReturnsAtOnce) {
+TEST(VirtualConsole, KeyWaitingBeforeThePauseDoesNotEndIt) {
   VirtualConsole console;
   console.QueueKey(ExtendedKey(kPgDn));
   console.Pause(5);
-  EXPECT_DOUBLE_EQ(console.ElapsedSeconds(), 0);
+  EXPECT_DOUBLE_EQ(console.ElapsedSeconds(), 5);
   EXPECT_EQ(console.WaitForKey(), ExtendedKey(kPgDn));
+}
+
+TEST(VirtualConsole, KeyThatEndedOnePauseLeavesTheNextToRunItsTime) {
+  VirtualConsole console;
+  console.QueueKeyAfter(1, "x");
+  console.QueueKeyAfter(20, "y");  // arrives 20 s in, after both pauses
+  console.Pause(5);
+  EXPECT_DOUBLE_EQ(console.ElapsedSeconds(), 1);
+  console.Pause(3);  // "x" is still queued but arrived before this pause
+  EXPECT_DOUBLE_EQ(console.ElapsedSeconds(), 4);
+  console.Pause(30);  // "y" arrives during this one
+  EXPECT_DOUBLE_EQ(console.ElapsedSeconds(), 20);
+  EXPECT_EQ(console.KeysLeft(), 2u);
+  EXPECT_EQ(console.ReadKey(), "x");
 }
 
 TEST(VirtualConsole, PauseWithoutKeyRunsItsFullTime) {
