@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/conversion_options.h"
+
 namespace colsift {
 
 // FieldType codes of TableRow::type. Any other stored value behaves like kNone.
@@ -53,6 +55,7 @@ struct ConversionSettings {
   std::array<ExtractTable, 2> tables;  // kGroupIdTable, kFieldTable
   std::string input_file_name;
   std::string output_file_name;
+  ConversionOptions options;
   std::string parameter_file_name;  // not part of the record
 
   ExtractTable& GroupIdTable() { return tables[kGroupIdTable]; }

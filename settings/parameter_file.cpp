@@ -59,6 +59,7 @@ void SaveParameterFile(const ConversionSettings& settings) {
   {
     StepScope scope(kStepSaveNames);
     EncodeNames(settings, record);
+    EncodeOptions(settings, record);
   }
   StepScope scope(kStepSaveWrite);
   file.WriteRecord(record);

@@ -64,6 +64,19 @@ std::string FormatParameterListing(const ConversionSettings& settings, std::stri
   AddLine(out, " Input  Filename: " + settings.input_file_name);
   AddLine(out, " Output Filename: " + settings.output_file_name);
   AddLine(out, kSeparator);
+
+  // Only a description that uses options gets their section, so a plain one lists as always.
+  if (settings.options.Any()) {
+    AddLine(out, "     Options:");
+    AddLine(out, kSeparator);
+    for (int i = 0; i < kOptionCount; ++i) {
+      if (!OptionFlag(settings.options, i)) continue;
+      std::string line(kTableIndent);
+      line += kOptionList.at(static_cast<size_t>(i)).title;
+      AddLine(out, line);
+    }
+    AddLine(out, kSeparator);
+  }
   return out;
 }
 

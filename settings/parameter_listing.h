@@ -9,10 +9,12 @@ namespace colsift {
 
 inline constexpr int kStepListingOpen = 80;   // opening the listing destination
 inline constexpr int kStepListingWrite = 90;  // writing the listing and closing the destination
-inline constexpr int kListingLines = 58;
+inline constexpr int kListingLines = 58;  // without options
 
 // The readable listing of `settings`: 58 lines, each ended by CR LF, dated `date`
-// (MM-DD-YYYY) and `time` (HH:MM:SS). Phrases, texts and names are written as held.
+// (MM-DD-YYYY) and `time` (HH:MM:SS). Phrases, texts and names are written as held. When some
+// options are on, an options section follows: a heading, a separator, one line for each option
+// that is on, and a separator.
 std::string FormatParameterListing(const ConversionSettings& settings, std::string_view date,
                                    std::string_view time);
 

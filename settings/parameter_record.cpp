@@ -67,6 +67,10 @@ void DecodeRecord(RecordView record, ConversionSettings& settings) {
   const RecordBlock output = record_layout::kOutputName;
   settings.input_file_name = WithoutTrailingSpaces(Slot(record, input.offset, input.size));
   settings.output_file_name = WithoutTrailingSpaces(Slot(record, output.offset, output.size));
+  for (int i = 0; i < kOptionCount; ++i) {
+    OptionFlag(settings.options, i) =
+        record[record_layout::kOptions.offset + static_cast<size_t>(i)] == record_layout::kOptionOn;
+  }
 }
 
 void FillRecordWithSpaces(ParameterRecord& record) { record.fill(' '); }
@@ -104,6 +108,13 @@ void EncodeNames(const ConversionSettings& settings, ParameterRecord& record) {
           settings.output_file_name);
 }
 
+void EncodeOptions(const ConversionSettings& settings, ParameterRecord& record) {
+  for (int i = 0; i < kOptionCount; ++i) {
+    record[record_layout::kOptions.offset + static_cast<size_t>(i)] =
+        OptionFlag(settings.options, i) ? record_layout::kOptionOn : ' ';
+  }
+}
+
 ParameterRecord EncodeRecord(const ConversionSettings& settings) {
   ParameterRecord record;
   FillRecordWithSpaces(record);
@@ -111,6 +122,7 @@ ParameterRecord EncodeRecord(const ConversionSettings& settings) {
   EncodeTexts(settings, record);
   EncodePhrases(settings, record);
   EncodeNames(settings, record);
+  EncodeOptions(settings, record);
   return record;
 }
 

@@ -34,10 +34,14 @@ inline constexpr RecordBlock kPhrases{kIntegers.End(), kPhraseCount * kPhraseWid
 inline constexpr RecordBlock kTexts{kPhrases.End(), 2 * kTableSlots * kTextSlotSize};
 inline constexpr RecordBlock kInputName{kTexts.End(), kNameSize};
 inline constexpr RecordBlock kOutputName{kInputName.End(), kNameSize};
-inline constexpr RecordBlock kSpare{kOutputName.End(), 16};  // spaces when written, never read
+// One byte an option, in the order of kOptionList: "Y" when on, a space when off.
+inline constexpr RecordBlock kOptions{kOutputName.End(), kOptionCount};
+inline constexpr RecordBlock kSpare{kOptions.End(), 10};  // spaces when written, never read
+inline constexpr char kOptionOn = 'Y';
 
 static_assert(kIntegers.offset == 0 && kPhrases.offset == 240 && kTexts.offset == 624 &&
-              kInputName.offset == 1504 && kOutputName.offset == 1544 && kSpare.offset == 1584);
+              kInputName.offset == 1504 && kOutputName.offset == 1544 &&
+              kOptions.offset == 1584 && kSpare.offset == 1590);
 static_assert(kSpare.End() == kRecordSize, "the blocks must fill the record exactly");
 
 // Columns of a row's integers.
@@ -72,7 +76,8 @@ void WriteInt16(char* bytes, int16_t value);
 // Unpacks a record into `settings`, replacing every member but the parameter file name:
 // texts are the first text-width bytes of their slots, exactly as stored; phrases lose their
 // leading and trailing spaces and are filled with spaces to 32 again; names lose their
-// trailing spaces. Only spaces are removed, so zero bytes stay in the values.
+// trailing spaces. Only spaces are removed, so zero bytes stay in the values. An option is on
+// only when its byte is "Y", so records written without options load with every option off.
 void DecodeRecord(RecordView record, ConversionSettings& settings);
 
 // Packing, block by block, into a record whose bytes were set to spaces beforehand. Values are
@@ -82,6 +87,7 @@ void EncodeIntegers(const ConversionSettings& settings, ParameterRecord& record)
 void EncodeTexts(const ConversionSettings& settings, ParameterRecord& record);
 void EncodePhrases(const ConversionSettings& settings, ParameterRecord& record);
 void EncodeNames(const ConversionSettings& settings, ParameterRecord& record);
+void EncodeOptions(const ConversionSettings& settings, ParameterRecord& record);
 
 // The whole record of `settings`: all blocks above over spaces.
 ParameterRecord EncodeRecord(const ConversionSettings& settings);
