@@ -9,6 +9,7 @@
 #include "app/run_flow.h"
 #include "app/run_pages.h"
 #include "platform/error_numbers.h"
+#include "platform/files.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
@@ -51,8 +52,14 @@ platform::OutputFile OpenUnattendedOutput(RunContext& context) {
     context.output_is_standard_output = true;
     return platform::OutputFile::StandardOutput();
   }
-  return platform::OutputFile::Create(
-      context.output_override.value_or(FileNameToOpen(context.settings.output_file_name)));
+  const std::string name =
+      context.output_override.value_or(FileNameToOpen(context.settings.output_file_name));
+  // Creating the output empties it: it must not be the parameter file this run was loaded from
+  // (the input is refused by the open-file registry, since it is open already).
+  if (platform::NamesSameFile(name, ParameterFilePath(context.settings))) {
+    throw RunError(err::kFileAlreadyOpen, "the output would overwrite the parameter file");
+  }
+  return platform::OutputFile::Create(name);
 }
 
 }  // namespace
