@@ -26,6 +26,7 @@ std::string UpperCased(std::string_view text) {
 
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
   ConversionPlan plan;
+  plan.options = settings.options;
   auto note_reach = [&plan](int32_t start, int32_t length) {
     // The last column a cut can touch; 32767 + 32767 still fits an int32.
     const int32_t last = start + length - 1;

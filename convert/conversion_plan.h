@@ -44,6 +44,7 @@ struct ConversionPlan {
   std::vector<FieldColumn> fields;   // usable field rows, in row order
   size_t prefix_needed = 0;          // bytes of a line that any cut can reach
   size_t longest_pattern = 0;
+  ConversionOptions options;         // how values are written and group values kept
 };
 
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);

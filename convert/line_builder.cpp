@@ -52,8 +52,62 @@ char* WriteFormatted(char* out, std::string_view value, int16_t type) {
   }
 }
 
+namespace {
+
+// The value with every double quote written twice.
+char* CopyDoublingQuotes(char* out, std::string_view value) {
+  for (;;) {
+    const size_t quote = value.find('"');
+    if (quote == std::string_view::npos) return CopyBytes(out, value);
+    out = CopyBytes(out, value.substr(0, quote + 1));
+    *out++ = '"';
+    value.remove_prefix(quote + 1);
+  }
+}
+
+bool HoldsDigit(std::string_view text) {
+  for (char c : text) {
+    if (c >= '0' && c <= '9') return true;
+  }
+  return false;
+}
+
+// NumericOnly of a value whose sign may be written the way accounting reports write it.
+char* WriteSignedNumeric(char* out, std::string_view value) {
+  std::string_view amount = value;
+  const size_t n = value.size();
+  if (n >= 1 && value[n - 1] == '-') {
+    amount = value.substr(0, n - 1);
+  } else if (n >= 2 && UpperByte(static_cast<unsigned char>(value[n - 2])) == 'C' &&
+             UpperByte(static_cast<unsigned char>(value[n - 1])) == 'R') {
+    amount = value.substr(0, n - 2);
+  } else if (n >= 2 && value[0] == '(' && value[n - 1] == ')') {
+    amount = value.substr(1, n - 2);
+  }
+  // A sign with no number beside it (a lone "-" or "CR") is no amount: leave it to NumericOnly.
+  if (amount.size() == n || !HoldsDigit(amount)) return WriteNumericOnly(out, value);
+  *out++ = '-';
+  return WriteNumericOnly(out, amount);
+}
+
+}  // namespace
+
+char* WriteFormatted(char* out, std::string_view value, int16_t type,
+                     const ConversionOptions& options) {
+  if (type == kTypeCharacter && options.quote_doubling) {
+    *out++ = '"';
+    out = CopyDoublingQuotes(out, value);
+    *out++ = '"';
+    return out;
+  }
+  if (type == kTypeNumeric && options.signs) return WriteSignedNumeric(out, value);
+  return WriteFormatted(out, value, type);
+}
+
 LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) {
-  for (const FieldColumn& field : plan_.fields) widest_fields_ += field.length + 3;  // "", and ,
+  // "", and , around each field; a value of quotes alone doubles.
+  const size_t widening = plan_.options.quote_doubling ? 2 : 1;
+  for (const FieldColumn& field : plan_.fields) widest_fields_ += widening * field.length + 3;
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
 }
@@ -77,7 +131,8 @@ bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuf
   for (const FieldColumn& field : plan_.fields) {
     if (!first) *at++ = ',';
     first = false;
-    at = WriteFormatted(at, TrimSpaces(Cut(line, field.offset, field.length)), field.type);
+    at = WriteFormatted(at, TrimSpaces(Cut(line, field.offset, field.length)), field.type,
+                        plan_.options);
   }
   *at++ = '\r';
   *at++ = '\n';
@@ -86,6 +141,14 @@ bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuf
 }
 
 void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
+  if (plan_.options.group_levels) {
+    // Columns follow the rows in order, so the lowest triggered bit is the highest level set.
+    const uint16_t lowest = static_cast<uint16_t>(triggered & -triggered);
+    for (size_t k = 0; k < plan_.groups.size(); ++k) {
+      const auto bit = static_cast<uint16_t>(1u << k);
+      if (bit > lowest && (triggered & bit) == 0) values_[k].clear();
+    }
+  }
   for (size_t k = 0; k < plan_.groups.size(); ++k) {
     if ((triggered & (1u << k)) == 0) continue;
     const GroupColumn& group = plan_.groups[k];
@@ -105,8 +168,9 @@ void LineBuilder::RebuildGroupPart() {
   group_part_.clear();
   for (size_t k = 0; k < plan_.groups.size(); ++k) {
     const size_t at = group_part_.size();
-    group_part_.resize(at + values_[k].size() + 3);
-    char* end = WriteFormatted(group_part_.data() + at, values_[k], plan_.groups[k].type);
+    group_part_.resize(at + 2 * values_[k].size() + 3);
+    char* end = WriteFormatted(group_part_.data() + at, values_[k], plan_.groups[k].type,
+                               plan_.options);
     *end++ = ',';
     group_part_.resize(static_cast<size_t>(end - group_part_.data()));
   }

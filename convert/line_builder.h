@@ -15,6 +15,13 @@ namespace colsift {
 // returns the end of what it wrote.
 char* WriteFormatted(char* out, std::string_view value, int16_t type);
 
+// WriteFormatted under the options that change values: with quote doubling a double quote
+// inside a "C" value is written twice (room for 2 * value.size() + 2 bytes); with signs an "N"
+// value that ends in "-" or "CR" (any case), or stands in parentheses, and holds a digit is
+// written with a leading minus instead.
+char* WriteFormatted(char* out, std::string_view value, int16_t type,
+                     const ConversionOptions& options);
+
 // Writes NumericOnly(value) at `out` (room for value.size() + 1 bytes); returns its end.
 char* WriteNumericOnly(char* out, std::string_view value);
 
@@ -29,7 +36,8 @@ class LineBuilder {
 
   // Treats one line whose facts have been scanned. `line` is the whole line, or at least the
   // prefix of it that the plan's cuts reach. A group id line replaces the values of the
-  // columns it triggers; a data line is appended to `out` as one delimited line ending in
+  // columns it triggers (and with the group-levels option empties the columns after the first
+  // one it triggers, but for those it sets itself); a data line is appended to `out` as one delimited line ending in
   // CR LF. Returns true when a line was appended. Throws RunError(5) when a triggered column
   // has a Start below 1 or a negative Length.
   bool Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out);

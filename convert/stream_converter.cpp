@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/header_line.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
 
@@ -33,6 +34,8 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
       scanner_(plan_.patterns),
       builder_(plan_),
       long_line_(plan_, scanner_),
+      transform_(settings.options),
+      header_(HeaderLine(settings)),
       write_size_(std::max(buffers.write_size, size_t{1})),
       input_(new char[std::max(buffers.read_size, kSmallestBlock)]),
       capacity_(std::max(buffers.read_size, kSmallestBlock)),
@@ -42,6 +45,7 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
 ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
                                       const ProgressFn& progress) {
   StepScope scope(kConversionStep);
+  output_.Append(header_);
   try {
     ReadAll(source, sink, progress);
   } catch (const RunError&) {
@@ -67,7 +71,7 @@ void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const Progress
     } else if (capacity - end_ < least_free) {
       if (begin_ == 0) {
         // One unfinished line fills the buffer: stream it.
-        long_line_.Feed(input_.get(), end_);
+        FeedLongLine(input_.get(), end_);
         end_ = 0;
       } else {
         std::memmove(input_.get(), input_.get() + begin_, end_ - begin_);
@@ -119,19 +123,31 @@ void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
   ++counts_.lines_read;
   bool written;
   if (long_line_.Active()) {
-    long_line_.Feed(data, size);
+    FeedLongLine(data, size);
     written = builder_.Apply(long_line_.Prefix(), long_line_.Facts(), output_);
     long_line_.Reset();
   } else {
+    const std::string_view line =
+        transform_.Active() ? transform_.Piece(data, size) : std::string_view(data, size);
     LineFacts facts;
-    facts.printable = HasPrintable(data, size);
-    if (facts.printable && !scanner_.Empty()) scanner_.Scan(data, size, facts);
-    written = builder_.Apply(std::string_view(data, size), facts, output_);
+    facts.printable = HasPrintable(line.data(), line.size());
+    if (facts.printable && !scanner_.Empty()) scanner_.Scan(line.data(), line.size(), facts);
+    written = builder_.Apply(line, facts, output_);
   }
+  transform_.EndLine();
   if (written) {
     ++counts_.lines_written;
     if (output_.size() >= write_size_) WriteOutput(sink);
   }
+}
+
+void StreamConverter::FeedLongLine(const char* data, size_t size) {
+  if (!transform_.Active()) {
+    long_line_.Feed(data, size);
+    return;
+  }
+  const std::string_view piece = transform_.Piece(data, size);
+  long_line_.Feed(piece.data(), piece.size());
 }
 
 void StreamConverter::WriteOutput(ByteSink& sink) {

@@ -8,6 +8,7 @@
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
 #include "convert/line_converter.h"
+#include "convert/line_transform.h"
 #include "convert/long_line.h"
 #include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
@@ -28,12 +29,16 @@ class StreamConverter {
   // Treats every whole line in [begin_, end_) and moves begin_ past it.
   void TakeWholeLines(ByteSink& sink);
   void EndLine(const char* data, size_t size, ByteSink& sink);
+  // Adds a piece of a line too long for the buffer, as the conversion sees it.
+  void FeedLongLine(const char* data, size_t size);
   void WriteOutput(ByteSink& sink);
 
   ConversionPlan plan_;
   PatternScanner scanner_;
   LineBuilder builder_;
   LongLine long_line_;
+  LineTransform transform_;  // form feeds and tabs, applied before every test and cut
+  std::string header_;       // written before the first line
   size_t write_size_;
   std::unique_ptr<char[]> input_;  // not zero-filled: a short input touches little of it
   size_t capacity_;

@@ -22,7 +22,8 @@ const std::vector<std::string> kWords = {
     "Page",   "TOTAL",    "Customer", "Invoice", "bytes free", "Directory of", "amount",
     "-1,234.56", "12/31/89", "(45.00)", "<DIR>", "Volume",   "acme",       "item",
     "\t",     "\xC4\xC4\xC4", "~~", "\"quoted\"", "a,b", "{|}",  "z",      "\x82t\x82",
-    "Report", "of",       "  ",       "-",       "==",         "x",            "GROUP:"};
+    "Report", "of",       "  ",       "-",       "==",         "x",            "GROUP:",
+    "\f",     "12.50CR",  "7-",       "(3)",     "cr",         "\"",           "\t\t"};
 
 class Generator {
  public:
@@ -78,6 +79,9 @@ class Generator {
 
   ConversionSettings MakeSettings() {
     ConversionSettings s;
+    if (Chance(60)) {
+      for (int i = 0; i < kOptionCount; ++i) OptionFlag(s.options, i) = Chance(50);
+    }
     for (int k = 1; k <= kPhraseCount; ++k) {
       if (Chance(35)) s.exclusions.Phrase(k) = PatternText();
     }
@@ -104,6 +108,10 @@ class Generator {
         while (static_cast<int>(line.size()) < length) line += Fragment() + std::string(static_cast<size_t>(Int(0, 8)), ' ');
         return line;
       }
+      case 2:  // the first line of a page
+        line = std::string(static_cast<size_t>(Int(1, 2)), '\f');
+        for (int i = Int(0, 8); i > 0; --i) line += std::string(static_cast<size_t>(Int(0, 6)), ' ') + Fragment();
+        return line;
       default:
         for (int i = Int(1, 12); i > 0; --i) line += std::string(static_cast<size_t>(Int(0, 6)), ' ') + Fragment();
         return line;
@@ -147,7 +155,11 @@ std::string Escaped(const std::string& bytes) {
 }
 
 std::string Describe(const ConversionSettings& s) {
-  std::string out;
+  std::string out = "  options";
+  for (int i = 0; i < kOptionCount; ++i) {
+    if (OptionFlag(s.options, i)) out += " --" + std::string(kOptionList[static_cast<size_t>(i)].long_option);
+  }
+  out += "\n";
   for (int k = 1; k <= kPhraseCount; ++k) {
     if (!s.exclusions.Phrase(k).empty()) out += "  phrase " + std::to_string(k) + " [" + Escaped(s.exclusions.Phrase(k)) + "]\n";
   }
@@ -175,6 +187,7 @@ TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
 
   int runs_with_error_five = 0;
   int runs_with_faults = 0;
+  int runs_with_options = 0;
   for (uint64_t i = 0; i < iterations; ++i) {
     Generator gen(seed * 1000003u + i);
     const ConversionSettings settings = gen.MakeSettings();
@@ -192,6 +205,7 @@ TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
     const EngineRun actual = RunEngine(settings, report, faults, buffers, chunk);
 
     if (expected.error_number == 5) ++runs_with_error_five;
+    if (settings.options.Any()) ++runs_with_options;
     if (faults.source_fails_at != kNoLimit || faults.sink_limit != kNoLimit) ++runs_with_faults;
     if (actual.outcome.error_number != expected.error_number ||
         actual.outcome.output != expected.output) {
@@ -209,6 +223,7 @@ TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
   if (iterations >= 500) {
     EXPECT_GT(runs_with_error_five, 0);
     EXPECT_GT(runs_with_faults, 0);
+    EXPECT_GT(runs_with_options, 0);
   }
 }
 

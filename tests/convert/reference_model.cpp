@@ -39,10 +39,78 @@ std::string Numeric(const std::string& value) {
   return kept.empty() ? "0" : kept;
 }
 
-std::string Format(const std::string& value, int type) {
-  if (type == kTypeCharacter) return "\"" + value + "\"";
-  if (type == kTypeNumeric) return Numeric(value);
+bool HasDigit(const std::string& s) {
+  return s.find_first_of("0123456789") != std::string::npos;
+}
+
+// Accounting signs: 12-, 12CR and (12) are -12, when there is a number with the sign.
+std::string SignedNumeric(const std::string& value) {
+  const size_t n = value.size();
+  std::string amount;
+  if (n >= 1 && value.back() == '-') {
+    amount = value.substr(0, n - 1);
+  } else if (n >= 2 && Upper(value.substr(n - 2)) == "CR") {
+    amount = value.substr(0, n - 2);
+  } else if (n >= 2 && value.front() == '(' && value.back() == ')') {
+    amount = value.substr(1, n - 2);
+  } else {
+    return Numeric(value);
+  }
+  return HasDigit(amount) ? Numeric("-" + amount) : Numeric(value);
+}
+
+std::string Quoted(const std::string& value, bool double_quotes) {
+  std::string out = "\"";
+  for (char c : value) {
+    out += c;
+    if (c == '"' && double_quotes) out += c;
+  }
+  return out + "\"";
+}
+
+std::string Format(const std::string& value, int type, const ConversionOptions& options) {
+  if (type == kTypeCharacter) return Quoted(value, options.quote_doubling);
+  if (type == kTypeNumeric) return options.signs ? SignedNumeric(value) : Numeric(value);
   return value;
+}
+
+// Leading form feeds dropped, then tabs expanded to stops every 8 columns.
+std::string AsSeen(const std::string& read, const ConversionOptions& options) {
+  std::string line = read;
+  if (options.strip_form_feeds) line.erase(0, line.find_first_not_of('\f'));
+  if (!options.expand_tabs) return line;
+  std::string expanded;
+  for (char c : line) {
+    if (c != '\t') {
+      expanded += c;
+      continue;
+    }
+    do expanded += ' '; while (expanded.size() % 8 != 0);
+  }
+  return expanded;
+}
+
+std::string Header(const ConversionSettings& settings) {
+  std::vector<std::string> names;
+  for (int row = 1; row <= 10; ++row) {
+    const std::string trigger = Trim(settings.GroupIdTable().Row(row).text);
+    if (!trigger.empty()) names.push_back(trigger);
+  }
+  bool any_field = false;
+  for (int row = 1; row <= 20; ++row) {
+    const TableRow& r = settings.FieldTable().Row(row);
+    if (r.start < 1 || r.length < 1) continue;
+    any_field = true;
+    const std::string description = Trim(r.text);
+    names.push_back(description.empty() ? "FIELD" + std::to_string(row) : description);
+  }
+  if (!any_field) return "";
+  std::string header;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) header += ",";
+    header += Quoted(names[i], settings.options.quote_doubling);
+  }
+  return header + "\r\n";
 }
 
 bool IsBlank(const std::string& line) {
@@ -80,9 +148,11 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
   const bool source_fails = faults.source_fails_at <= input.size();
   const std::string data = source_fails ? input.substr(0, faults.source_fails_at) : input;
 
+  const ConversionOptions& options = settings.options;
   std::array<std::string, 11> group_values;  // by row, 1 to 10
-  std::string out;
-  for (const std::string& line : SplitLines(data, !source_fails)) {
+  std::string out = options.header_line ? Header(settings) : "";
+  for (const std::string& read : SplitLines(data, !source_fails)) {
+    const std::string line = AsSeen(read, options);
     const std::string upper = Upper(line);
     if (IsBlank(line)) continue;
 
@@ -97,6 +167,8 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
     if (excluded) continue;
 
     bool triggered = false;
+    int first_triggered = 0;
+    std::array<bool, 11> sets{};
     for (int row = 1; row <= 10; ++row) {
       const TableRow& r = settings.GroupIdTable().Row(row);
       const std::string trigger = Upper(Trim(r.text));
@@ -106,7 +178,14 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
         break;
       }
       group_values[static_cast<size_t>(row)] = Trim(Cut(upper, r.start, r.length));
+      sets[static_cast<size_t>(row)] = true;
+      if (!triggered) first_triggered = row;
       triggered = true;
+    }
+    if (triggered && options.group_levels) {
+      for (int row = first_triggered + 1; row <= 10; ++row) {
+        if (!sets[static_cast<size_t>(row)]) group_values[static_cast<size_t>(row)].clear();
+      }
     }
     if (outcome.error_number != 0) break;
     if (triggered) continue;
@@ -117,7 +196,7 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       const TableRow& r = settings.FieldTable().Row(row);
       if (r.start < 1 || r.length < 1) continue;
       if (any_field) fields += ",";
-      fields += Format(Trim(Cut(line, r.start, r.length)), r.type);
+      fields += Format(Trim(Cut(line, r.start, r.length)), r.type, options);
       any_field = true;
     }
     if (!any_field) continue;
@@ -125,7 +204,9 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
     std::string groups;
     for (int row = 1; row <= 10; ++row) {
       const TableRow& r = settings.GroupIdTable().Row(row);
-      if (!Trim(r.text).empty()) groups += Format(group_values[static_cast<size_t>(row)], r.type) + ",";
+      if (!Trim(r.text).empty()) {
+        groups += Format(group_values[static_cast<size_t>(row)], r.type, options) + ",";
+      }
     }
     out += groups + fields + "\r\n";
   }

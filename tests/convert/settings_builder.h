@@ -32,6 +32,15 @@ class Settings {
     settings_.FieldTable().Row(row) = {std::move(text), start, length, type};
     return *this;
   }
+  // Switches an option on, or sets all of them.
+  Settings& With(bool ConversionOptions::*option) {
+    settings_.options.*option = true;
+    return *this;
+  }
+  Settings& WithOptions(const ConversionOptions& options) {
+    settings_.options = options;
+    return *this;
+  }
 
   const ConversionSettings& Get() const { return settings_; }
   operator const ConversionSettings&() const { return settings_; }  // NOLINT: reads as intent
