@@ -75,6 +75,15 @@ struct LongOptionParser {
       }
       return;
     }
+    for (const OptionInfo& option : kOptionList) {
+      if (name != option.long_option) continue;
+      if (equals != std::string::npos) {
+        Fail("option --" + name + " takes no value");
+      } else {
+        line.forced_options.*option.flag = true;
+      }
+      return;
+    }
     if (equals != std::string::npos &&
         (name == "quiet" || name == "mono" || name == "quick" || name == "help" ||
          name == "version")) {
@@ -137,6 +146,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if ((line.input_override || line.output_override) && !line.batch_run) {
     options.Fail("--input and --output need a parameter file (--params=FILE)");
   }
+  if (line.forced_options.Any() && !line.batch_run) {
+    options.Fail("the conversion options need a parameter file (--params=FILE)");
+  }
 
   if (options.help) {
     line.action = CommandLine::Action::kHelp;
@@ -149,8 +161,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: colsift [--params=FILE [--input=FILE] [--output=FILE]] [--quiet] [--mono]\n"
-         "               [--quick] [/P=FILE] [/M] [$$Q]\n"
+  return "Usage: colsift [--params=FILE [--input=FILE] [--output=FILE] [OPTION...]] [--quiet]\n"
+         "               [--mono] [--quick] [/P=FILE [OPTION...]] [/M] [$$Q]\n"
          "\n"
          "Turns a printed report saved as a text file into a comma-delimited file.\n"
          "Without a parameter file, colsift asks for one on the screen and walks through\n"
@@ -162,6 +174,15 @@ std::string UsageText() {
          "                  file; \"-\" reads standard input\n"
          "  --output=FILE   write this file instead of the one named in the parameter\n"
          "                  file; \"-\" writes standard output\n"
+         "\n"
+         "Conversion options, switched on for this run whatever the parameter file holds:\n"
+         "  --rfc4180         write a double quote inside a text value twice\n"
+         "  --header          start the output with a line of column names\n"
+         "  --group-levels    a group id line empties the group ids of the rows below\n"
+         "  --strip-formfeed  drop form feeds at the start of lines\n"
+         "  --expand-tabs     expand tabs to stops every 8 columns before cutting\n"
+         "  --signs           read 12-, 12CR and (12) in numeric fields as -12\n"
+         "\n"
          "  --quiet         draw no screen, even in a terminal (for batch loops)\n"
          "  --mono, /M      use the monochrome palette\n"
          "  --quick, $$Q    play the sample screen without pauses\n"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/conversion_options.h"
+
 namespace colsift {
 
 // What the command line asks for. The long options ("--...") are taken out first; the other
@@ -26,6 +28,9 @@ struct CommandLine {
   std::optional<std::string> input_override;
   std::optional<std::string> output_override;
   bool quiet = false;  // --quiet: headless even in a terminal
+  // --rfc4180, --header, --group-levels, --strip-formfeed, --expand-tabs, --signs: options
+  // switched on for the unattended run, whatever the parameter file holds.
+  ConversionOptions forced_options;
 
   // A run that uses standard input or output must not draw on the terminal.
   bool UsesStandardStreams() const {

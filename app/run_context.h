@@ -26,6 +26,8 @@ struct RunContext {
   // Names given by --input / --output for the unattended run ("-": standard input / output).
   std::optional<std::string> input_override;
   std::optional<std::string> output_override;
+  // Options switched on for the unattended run over what the parameter file holds.
+  ConversionOptions forced_options;
 
   int file_role = 1;      // 1 while the input name is asked, 2 for the output name
   int table = 0;          // the table page shown: kGroupIdTable or kFieldTable

@@ -67,6 +67,7 @@ platform::OutputFile OpenUnattendedOutput(RunContext& context) {
 void RunUnattended(RunContext& context) {
   try {
     LoadParameterFile(context.settings);
+    SwitchOnAlso(context.settings.options, context.forced_options);
     context.input = OpenUnattendedInput(context);
     context.output = OpenUnattendedOutput(context);
     ConvertFile(context);
@@ -86,6 +87,7 @@ void StartProgram(RunContext& context, const CommandLine& line) {
   context.settings.parameter_file_name = line.parameter_file_name;
   context.input_override = line.input_override;
   context.output_override = line.output_override;
+  context.forced_options = line.forced_options;
   try {
     ShowStartScreens(context, line, adapter_code);
   } catch (const RunError& error) {

@@ -54,4 +54,11 @@ inline bool OptionFlag(const ConversionOptions& options, int index) {
   return options.*kOptionList.at(static_cast<size_t>(index)).flag;
 }
 
+// Switches on in `options` every option that is on in `more`; leaves the others as they are.
+inline void SwitchOnAlso(ConversionOptions& options, const ConversionOptions& more) {
+  for (int i = 0; i < kOptionCount; ++i) {
+    if (OptionFlag(more, i)) OptionFlag(options, i) = true;
+  }
+}
+
 }  // namespace colsift

@@ -122,5 +122,40 @@ TEST(CommandLineTest, FlagOptionsActLikeTheirLegacySwitches) {
   EXPECT_FALSE(ParseCommandLine({"--params=p", "--output=o"}).UsesStandardStreams());
 }
 
+TEST(CommandLineTest, ConversionOptionsAreSwitchedOnForTheUnattendedRun) {
+  struct Case {
+    std::string argument;
+    bool ConversionOptions::*flag;
+  };
+  const Case cases[] = {{"--rfc4180", &ConversionOptions::quote_doubling},
+                        {"--header", &ConversionOptions::header_line},
+                        {"--group-levels", &ConversionOptions::group_levels},
+                        {"--strip-formfeed", &ConversionOptions::strip_form_feeds},
+                        {"--expand-tabs", &ConversionOptions::expand_tabs},
+                        {"--signs", &ConversionOptions::signs}};
+  ConversionOptions all;
+  std::vector<std::string> every_option = {"/P=X.PAR"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ConversionOptions expected;
+    expected.*c.flag = true;
+    all.*c.flag = true;
+    every_option.push_back(c.argument);
+    const CommandLine line = ParseCommandLine({"--params=x.par", c.argument});
+    EXPECT_EQ(line.action, Action::kRun);
+    EXPECT_EQ(line.forced_options, expected);
+    EXPECT_EQ(line.legacy_text, "");
+
+    EXPECT_EQ(ParseCommandLine({c.argument}).action, Action::kUsageError);  // no parameter file
+    EXPECT_EQ(ParseCommandLine({"--params=x.par", c.argument + "=1"}).action,
+              Action::kUsageError);
+  }
+  const CommandLine line = ParseCommandLine(every_option);
+  EXPECT_EQ(line.action, Action::kRun);
+  EXPECT_EQ(line.forced_options, all);
+  EXPECT_EQ(ParseCommandLine({"--params=x.par"}).forced_options, ConversionOptions{});
+  EXPECT_EQ(ParseCommandLine({"--params=x.par", "--tabs"}).action, Action::kUsageError);
+}
+
 }  // namespace
 }  // namespace colsift
