@@ -1,0 +1,393 @@
+// The live preview of the report under the settings being edited.
+
+#include "editors/preview_page.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "convert/conversion_check.h"
+#include "editors/glyphs.h"
+#include "editors/preview_report.h"
+#include "platform/run_error.h"
+#include "screen/boxes.h"
+#include "screen/colour_map.h"
+#include "screen/keys.h"
+#include "screen/line_editor.h"
+
+namespace colsift {
+namespace {
+
+constexpr int kRulerRow = 9;
+constexpr int kFirstLineRow = 10;
+constexpr int kLinesShown = 11;  // rows 10 to 20
+constexpr int kInfoRow = 21;
+constexpr int kOutputRow = 22;   // rows 22 and 23
+constexpr int kOutputWidth = 2 * kScreenColumns;
+constexpr int kHelpRow = 24;
+constexpr int kTextColumn = 5;   // columns 1 to 4 hold the line's mark
+constexpr int kColumnsShown = kScreenColumns - kTextColumn + 1;
+constexpr int kLastColumn = 32767;  // the largest Start a row can hold
+
+const std::string kRuleBar = "\xB3";  // the bar between the marks and the report
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string TwoDigits(int number) {
+  std::string text = std::to_string(number);
+  return text.size() < 2 ? " " + text : text;
+}
+
+// The first group id table row of a trigger line.
+int FirstGroupRow(const LineClass& line) {
+  for (int row = 1; row <= 10; ++row) {
+    if (line.Triggers(row)) return row;
+  }
+  return 0;
+}
+
+// Three columns that say what the conversion does with the line.
+std::string MarkOf(const LineClass& line) {
+  switch (line.kind) {
+    case LineKind::kBlank:
+      return "   ";
+    case LineKind::kExcluded:
+      return "X" + TwoDigits(line.phrase);
+    case LineKind::kTrigger: {
+      const int row = FirstGroupRow(line);
+      const bool several = (line.group_rows & ~(1u << (row - 1))) != 0;
+      return several ? "G" + std::to_string(row) + "+" : "G" + TwoDigits(row);
+    }
+    case LineKind::kData:
+      return " " + kMarker + " ";
+  }
+  return "   ";
+}
+
+std::string KindText(const LineClass& line) {
+  switch (line.kind) {
+    case LineKind::kBlank:
+      return "Blank line";
+    case LineKind::kExcluded:
+      return "Excluded by phrase " + std::to_string(line.phrase);
+    case LineKind::kTrigger: {
+      std::string rows;
+      for (int row = 1; row <= 10; ++row) {
+        if (line.Triggers(row)) rows += (rows.empty() ? "" : ",") + std::to_string(row);
+      }
+      return "Group id line of row " + rows;
+    }
+    case LineKind::kData:
+      return "Data line";
+  }
+  return {};
+}
+
+int TextColor(LineKind kind) {
+  switch (kind) {
+    case LineKind::kBlank:
+    case LineKind::kExcluded:
+      return C(3);
+    case LineKind::kTrigger:
+      return C(10);
+    case LineKind::kData:
+      return C(15);
+  }
+  return C(7);
+}
+
+class PreviewView {
+ public:
+  PreviewView(Console& console, ConversionSettings& settings, const PreviewTarget& target,
+              const std::string& report_name)
+      : console_(console), settings_(settings), target_(target), report_(report_name, settings) {}
+
+  void Run() {
+    for (;;) {
+      Draw();
+      const std::string key = WaitKey(console_, "");
+      if (key == " ") {
+        Mark();
+      } else if (key.size() == 2 && key[0] == '\0') {
+        const int code = static_cast<unsigned char>(key[1]);
+        if (code == kF2) return;
+        Act(code);
+      } else {
+        console_.Beep();  // Esc too: one Esc too many on the page would end the program
+      }
+    }
+  }
+
+ private:
+  bool Exists(uint64_t n) {
+    std::string seen;
+    return n >= 1 && report_.Line(n, seen);
+  }
+
+  void MoveTo(uint64_t line) {
+    cursor_ = std::max<uint64_t>(line, 1);
+    if (cursor_ < top_) top_ = cursor_;
+    if (cursor_ >= top_ + kLinesShown) top_ = cursor_ - kLinesShown + 1;
+  }
+
+  void MoveColumn(int column) {
+    column_ = column;
+    if (column_ < left_) left_ = column_;
+    if (column_ >= left_ + kColumnsShown) left_ = column_ - kColumnsShown + 1;
+  }
+
+  void Act(int code) {
+    switch (code) {
+      case kUp:
+        if (cursor_ > 1) return MoveTo(cursor_ - 1);
+        break;
+      case kDown:
+        if (Exists(cursor_ + 1)) return MoveTo(cursor_ + 1);
+        break;
+      case kPgUp:
+        if (cursor_ > 1) {
+          top_ = top_ > kLinesShown ? top_ - kLinesShown : 1;
+          return MoveTo(cursor_ > kLinesShown ? cursor_ - kLinesShown : 1);
+        }
+        break;
+      case kPgDn:
+        if (Exists(cursor_ + kLinesShown)) {
+          top_ += kLinesShown;
+          return MoveTo(cursor_ + kLinesShown);
+        }
+        if (report_.LineCount() > cursor_) return MoveTo(report_.LineCount());
+        break;
+      case kHome:
+        top_ = 1;
+        return MoveTo(1);
+      case kEnd:
+        return MoveTo(report_.LineCount());
+      case kLeft:
+        if (column_ > 1) return MoveColumn(column_ - 1);
+        break;
+      case kRight:
+        if (column_ < kLastColumn) return MoveColumn(column_ + 1);
+        break;
+      case kF4:
+        return Check();
+      default:
+        break;
+    }
+    console_.Beep();
+  }
+
+  // The group id row of the target and whether the cursor line may give its columns.
+  bool MayMarkHere() {
+    if (target_.table == PreviewTarget::kExclusionPage) return false;
+    if (target_.table == kFieldTable) return true;
+    std::string seen;
+    return report_.Line(cursor_, seen) && report_.Classify(seen).Triggers(target_.row);
+  }
+
+  void Mark() {
+    if (!MayMarkHere()) {
+      console_.Beep();
+      return;
+    }
+    if (mark_ == 0) {
+      mark_ = column_;
+      return;
+    }
+    TableRow& row = settings_.tables.at(static_cast<size_t>(target_.table)).Row(target_.row);
+    row.start = static_cast<int16_t>(std::min(mark_, column_));
+    row.length = static_cast<int16_t>(std::max(mark_, column_) - std::min(mark_, column_) + 1);
+    mark_ = 0;
+    report_.SettingsChanged();
+  }
+
+  void Check() {
+    console_.SetColors(C(0), C(7));
+    console_.MoveCursor(kInfoRow, 1);
+    console_.WriteText(Padded(" Checking the report...", kScreenColumns));
+    const CheckSummary summary = CheckReport(settings_, report_.Reader());
+    ShowCheckPage(console_, CheckReportLines(settings_, summary));
+  }
+
+  // The columns of the target row that the line gives, or {0, 0}.
+  std::pair<int, int> HighlightOf(const LineClass& line) const {
+    if (target_.table == PreviewTarget::kExclusionPage) return {0, 0};
+    const TableRow& row =
+        settings_.tables.at(static_cast<size_t>(target_.table)).Row(target_.row);
+    const bool gives = target_.table == kFieldTable ? line.kind == LineKind::kData
+                                                    : line.Triggers(target_.row);
+    if (!gives || row.start < 1 || row.length < 1) return {0, 0};
+    return {row.start, row.start + row.length - 1};
+  }
+
+  void Draw() {
+    DrawRuler();
+    for (int i = 0; i < kLinesShown; ++i) DrawLine(kFirstLineRow + i, top_ + static_cast<uint64_t>(i));
+    DrawInfo();
+    DrawOutput();
+    DrawHelp();
+  }
+
+  void DrawRuler() {
+    // Each tenth column carries its number, ending in that column; fives are "+".
+    std::string ruler(kTextColumn - 1, ' ');
+    for (int c = left_; c < left_ + kColumnsShown; ++c) ruler += c % 5 == 0 ? '+' : '.';
+    for (int c = (left_ / 10) * 10; c < left_ + kColumnsShown + 10; c += 10) {
+      if (c == 0) continue;
+      const std::string number = std::to_string(c);
+      for (size_t i = 0; i < number.size(); ++i) {
+        const int at = c - static_cast<int>(number.size() - 1 - i);  // report column
+        const int cell = kTextColumn - 1 + (at - left_);                  // 0-based screen cell
+        if (at >= left_ && cell < kScreenColumns) ruler[static_cast<size_t>(cell)] = number[i];
+      }
+    }
+    console_.SetColors(C(14), C(3));
+    console_.MoveCursor(kRulerRow, 1);
+    console_.WriteText(ruler);
+    console_.SetColors(C(0), C(7));
+    console_.MoveCursor(kRulerRow, kTextColumn + column_ - left_);
+    console_.WriteText(ruler.substr(static_cast<size_t>(kTextColumn - 1 + column_ - left_), 1));
+  }
+
+  void DrawLine(int screen_row, uint64_t n) {
+    std::string seen;
+    const bool exists = report_.Line(n, seen);
+    const LineClass line = report_.Classify(seen);
+    const bool at_cursor = n == cursor_;
+    console_.MoveCursor(screen_row, 1);
+    console_.SetColors(at_cursor ? C(14) : C(7), at_cursor ? C(0) : C(1));
+    console_.WriteText(exists ? MarkOf(line) : "   ");
+    console_.SetColors(C(7), C(1));
+    console_.WriteText(exists ? kRuleBar : " ");
+    if (!exists) {
+      console_.WriteText(Padded(n == 1 ? "(the report holds no line)" : "", kColumnsShown));
+      return;
+    }
+    const auto [first, last] = HighlightOf(line);
+    const int mark_low = std::min(mark_, column_);
+    const int mark_high = std::max(mark_, column_);
+    for (int i = 0; i < kColumnsShown; ++i) {
+      const int c = left_ + i;
+      const size_t at = static_cast<size_t>(c - 1);
+      const char byte = at < seen.size() ? seen[at] : ' ';
+      int fg = TextColor(line.kind);
+      int bg = C(1);
+      if (c >= first && c <= last) {
+        fg = C(0);
+        bg = line.kind == LineKind::kTrigger ? C(2) : C(3);
+      }
+      if (at_cursor && mark_ != 0 && c >= mark_low && c <= mark_high) {
+        fg = C(0);
+        bg = C(6);
+      }
+      if (at_cursor && c == column_) {
+        fg = C(15);
+        bg = C(4);
+      }
+      console_.SetColors(fg, bg);
+      console_.WriteText(std::string(1, byte == '\0' ? ' ' : byte));
+    }
+  }
+
+  void DrawInfo() {
+    std::string seen;
+    const bool exists = report_.Line(cursor_, seen);
+    std::string text = " Line " + std::to_string(cursor_);
+    if (report_.Reader().LineCountKnown()) text += " of " + std::to_string(report_.LineCount());
+    text += "  Col " + std::to_string(column_) + "  ";
+    if (exists) text += KindText(report_.Classify(seen));
+    std::string right;
+    if (mark_ != 0) {
+      right = "Marked from col " + std::to_string(mark_);
+    } else if (target_.table != PreviewTarget::kExclusionPage) {
+      const TableRow& row =
+          settings_.tables.at(static_cast<size_t>(target_.table)).Row(target_.row);
+      right = (target_.table == kFieldTable ? "Field " : "Group row ") +
+              std::to_string(target_.row) + ": Start " + std::to_string(row.start) +
+              " Length " + std::to_string(row.length);
+    }
+    if (text.size() + right.size() + 1 < kScreenColumns) {
+      text.append(kScreenColumns - 1 - text.size() - right.size(), ' ');
+      text += right;
+    }
+    console_.SetColors(C(0), C(7));
+    console_.MoveCursor(kInfoRow, 1);
+    console_.WriteText(Padded(text, kScreenColumns));
+  }
+
+  void DrawOutput() {
+    std::string seen;
+    const bool exists = report_.Line(cursor_, seen);
+    const LineClass line = report_.Classify(seen);
+    uint64_t stopped_at = 0;
+    const std::optional<std::string> written =
+        exists ? report_.DelimitedLine(cursor_, &stopped_at) : std::nullopt;
+    std::string text;
+    int fg = C(14);
+    if (written) {
+      text = *written;
+      if (text.size() > kOutputWidth) text = text.substr(0, kOutputWidth - 1) + "\xAF";
+    } else {
+      fg = C(7);
+      if (!exists) {
+        text = "";
+      } else if (stopped_at != 0) {
+        text = "The conversion stops at line " + std::to_string(stopped_at) +
+               ": a group row there can't be cut (error 5)";
+      } else if (line.kind == LineKind::kData) {
+        text = "Nothing written: no field row has both a Start and a Length";
+      } else if (line.kind == LineKind::kTrigger) {
+        text = "Nothing written: a group id line sets the group values";
+      } else {
+        text = "Nothing written: " + KindText(line);
+      }
+    }
+    console_.SetColors(fg, C(0));
+    const std::string shown = Padded(text, kOutputWidth);
+    console_.MoveCursor(kOutputRow, 1);
+    console_.WriteText(shown.substr(0, kScreenColumns));
+    console_.MoveCursor(kOutputRow + 1, 1);
+    console_.WriteText(shown.substr(kScreenColumns));
+  }
+
+  void DrawHelp() {
+    console_.SetColors(C(0), C(7));
+    console_.MoveCursor(kHelpRow, 1);
+    console_.WriteText(std::string(kScreenColumns, ' '));
+    console_.MoveCursor(kHelpRow, 2);
+    const bool marks = target_.table != PreviewTarget::kExclusionPage;
+    PrintMarked(console_, C(14),
+                "{F2}Back {" + kUpDown + kRightLeft + "}Move {Pg" + kUpDown + "}Page {Home" +
+                    kDot + "End}Top" + kDot + "Bot " + (marks ? "{Space}Mark " : "") +
+                    "{F4}Check",
+                C(0));
+  }
+
+  Console& console_;
+  ConversionSettings& settings_;
+  PreviewTarget target_;
+  PreviewReport report_;
+  uint64_t top_ = 1;     // the line on the first row
+  uint64_t cursor_ = 1;  // the line under the cursor
+  int column_ = 1;       // the column cursor, 1-based
+  int left_ = 1;         // the report column on the first text column of the screen
+  int mark_ = 0;         // the column of the first Space, 0 when none is pending
+};
+
+}  // namespace
+
+void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTarget& target,
+                 const std::string& report_name) {
+  // A report that can't be read must not end the run and lose the edits: refuse instead.
+  try {
+    PreviewView view(console, settings, target, report_name);
+    view.Run();
+  } catch (const RunError&) {
+    console.Beep();
+  }
+}
+
+}  // namespace colsift

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screen/console.h"
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+// Which page opened the preview, and the row under its cursor.
+struct PreviewTarget {
+  static constexpr int kExclusionPage = -1;
+  int table = kExclusionPage;  // kExclusionPage, kGroupIdTable or kFieldTable
+  int row = 1;                 // the table row under the table cursor
+};
+
+// The report under the settings being edited: a column ruler, the lines marked by what the
+// conversion does with them, the target row's columns highlighted, and the delimited line of
+// the line under the cursor. On a table page Space marks the first and then the last column
+// of a value, which fills in the target row's Start and Length. F4 shows a check of the whole
+// conversion. Returns on F2; the caller redraws its page. When the report can't be read, beeps
+// and returns at once, leaving the settings as they were.
+void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTarget& target,
+                 const std::string& report_name);
+
+// The check of the conversion as a page of the text window; returns on F2 or F4.
+void ShowCheckPage(Console& console, const std::vector<std::string>& lines);
+
+}  // namespace colsift

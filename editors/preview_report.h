@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/line_inspector.h"
+#include "platform/report_reader.h"
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+// The report behind the preview: its lines as the conversion sees them, what the conversion
+// does with each, and the delimited line a data line makes with the group values of the
+// trigger lines before it. Reads lazily; keeps the group values of every 1024th line so that a
+// jump back needs no pass from the top.
+class PreviewReport {
+ public:
+  // Opens the report read-only; throws RunError when it can't be opened.
+  PreviewReport(const std::string& name, const ConversionSettings& settings);
+
+  // The line as the conversion sees it; false past the last line.
+  bool Line(uint64_t n, std::string& seen);
+  LineClass Classify(const std::string& seen) const { return inspector_->Classify(seen); }
+  uint64_t LineCount() { return reader_.LineCount(); }
+
+  // What the conversion writes for line n: the delimited line, or nothing (not a data line,
+  // or no usable field row). When a trigger line before it can't be cut, the conversion stops
+  // there: `stopped_at` then gets that line's number and nothing is returned.
+  std::optional<std::string> DelimitedLine(uint64_t n, uint64_t* stopped_at);
+
+  // The settings changed: classify and build again with them.
+  void SettingsChanged();
+
+  const ConversionSettings& Settings() const { return settings_; }
+  platform::ReportReader& Reader() { return reader_; }
+
+ private:
+  static constexpr uint64_t kValuesStride = 1024;
+
+  // The group values in force before line n; false when the conversion stops before it.
+  bool ValuesBefore(uint64_t n, GroupValues& values, uint64_t* stopped_at);
+
+  const ConversionSettings& settings_;
+  platform::ReportReader reader_;
+  std::unique_ptr<LineInspector> inspector_;
+  std::vector<GroupValues> values_at_;  // values_at_[i]: before line i * kValuesStride + 1
+  uint64_t stop_line_ = 0;
+  // The values before the line asked for last, so that a walk down goes on from there.
+  uint64_t last_line_ = 0;
+  GroupValues last_values_;  // a trigger line that can't be cut, once found
+};
+
+}  // namespace colsift

@@ -1,0 +1,120 @@
+#include "platform/report_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/error_numbers.h"
+#include "platform/posix_io.h"
+#include "platform/run_error.h"
+
+namespace colsift::platform {
+
+ReportReader::ReportReader(const std::string& name, size_t block_size)
+    : fd_(posix::OpenOrThrow(name, O_RDONLY)), block_(std::max(block_size, size_t{16})) {
+  index_.push_back(Position{});
+}
+
+ReportReader::~ReportReader() {
+  if (fd_ >= 0) posix::CloseDescriptor(fd_);
+}
+
+int ReportReader::ByteAt(uint64_t offset) {
+  if (offset < block_offset_ || offset >= block_offset_ + block_size_) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+      throw RunError(err::kDeviceIoError);
+    }
+    block_offset_ = offset;
+    block_size_ = 0;  // stays empty should the read throw
+    block_size_ = posix::ReadSome(fd_, block_.data(), block_.size());
+    if (block_size_ == 0) return -1;
+  }
+  return static_cast<unsigned char>(block_[static_cast<size_t>(offset - block_offset_)]);
+}
+
+bool ReportReader::TakeLine(std::string& text, uint64_t* full_length) {
+  text.clear();
+  Position& at = position_;
+  if (at.after_cr) {
+    // The LF of a CR LF pair ends the same line, even with zero bytes between them.
+    int c = ByteAt(at.offset);
+    while (c == 0) c = ByteAt(++at.offset);
+    if (c == '\n') ++at.offset;
+    at.after_cr = false;
+  }
+  uint64_t length = 0;
+  for (;;) {
+    int c = ByteAt(at.offset);
+    if (c < 0) break;
+    // Take the rest of the block up to the line end in one go.
+    const char* p = block_.data() + (at.offset - block_offset_);
+    const char* end = block_.data() + block_size_;
+    const char* stop = p;
+    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    for (const char* q = p; q < stop; ++q) {
+      if (*q == '\0') continue;
+      if (text.size() < kKeptBytes) text.push_back(*q);
+      ++length;
+    }
+    at.offset += static_cast<uint64_t>(stop - p);
+    if (stop < end) {
+      at.after_cr = *stop == '\r';
+      ++at.offset;
+      ++at.line;
+      if (full_length != nullptr) *full_length = length;
+      NoteInIndex();
+      return true;
+    }
+  }
+  // The end of the file: what is left is a last line only when it holds a byte.
+  if (length == 0) {
+    if (!count_known_) {
+      count_known_ = true;
+      line_count_ = at.line - 1;
+    }
+    return false;
+  }
+  ++at.line;
+  if (full_length != nullptr) *full_length = length;
+  return true;
+}
+
+void ReportReader::NoteInIndex() {
+  const uint64_t line = position_.line;
+  if ((line - 1) % kIndexStride == 0 && (line - 1) / kIndexStride == index_.size()) {
+    index_.push_back(position_);
+  }
+}
+
+bool ReportReader::ReadLine(uint64_t n, std::string& text, uint64_t* full_length) {
+  text.clear();
+  if (n < 1 || (count_known_ && n > line_count_)) return false;
+  const size_t slot = static_cast<size_t>(
+      std::min<uint64_t>((n - 1) / kIndexStride, static_cast<uint64_t>(index_.size() - 1)));
+  // Go on from where the last read ended when that is nearer than the indexed start.
+  if (position_.line > n || position_.line < index_[slot].line) position_ = index_[slot];
+  std::string skipped;
+  while (position_.line < n) {
+    if (!TakeLine(skipped, nullptr)) return false;
+  }
+  return TakeLine(text, full_length);
+}
+
+uint64_t ReportReader::LineCount() {
+  if (!count_known_) {
+    position_ = index_.back();
+    std::string skipped;
+    while (TakeLine(skipped, nullptr)) {
+    }
+  }
+  return line_count_;
+}
+
+void ReportReader::Rewind() { position_ = index_.front(); }
+
+bool ReportReader::NextLine(std::string& text, uint64_t* full_length) {
+  return TakeLine(text, full_length);
+}
+
+}  // namespace colsift::platform

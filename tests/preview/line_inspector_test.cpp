@@ -1,0 +1,228 @@
+#include "convert/line_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../convert/memory_streams.h"
+#include "../convert/settings_builder.h"
+#include "convert/line_converter.h"
+#include "editors/preview_report.h"
+#include "platform/report_reader.h"
+#include "report_files.h"
+
+namespace colsift::testing {
+namespace {
+
+using platform::ReportReader;
+
+// The lines of `bytes` split the way the conversion splits them, written out plainly.
+std::vector<std::string> SplitPlainly(const std::string& bytes) {
+  std::string kept;
+  for (char c : bytes) {
+    if (c != '\0') kept += c;
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i] == '\r' || kept[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') ++i;
+    } else {
+      line += kept[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+const std::vector<std::string> kLineEndCases = {
+    "",
+    "one line without an end",
+    "a\r\nb\r\nc\r\n",
+    "a\rb\nc\r\n\r\nd",
+    "cr then zero then lf\r\0\nnext\r\n",
+    std::string("zeros\0 inside\0\0 a line\r\n\0\0", 30),
+    "\r\n\r\n\n\r",
+    "lf\n\ncrlf at block seams " + std::string(40, 'x') + "\r\n" + std::string(15, 'y') + "\r",
+    std::string("only zeros after the last end\n\0\0\0", 34),
+    std::string("zeros form an empty line\n\0\0\nlast", 34),
+};
+
+class ReportReaderTest : public ReportFileTest {};
+
+TEST_F(ReportReaderTest, SplitsLinesAsTheConversionDoes) {
+  for (const std::string& bytes : kLineEndCases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    const std::vector<std::string> expected = SplitPlainly(bytes);
+    MemorySource source(bytes);
+    MemorySink sink;
+    const ConversionCounts counts = ConvertStream(Settings().Field(1, 1, kTypeNone), source, sink);
+    ASSERT_EQ(counts.lines_read, expected.size());
+    for (size_t block : {16, 17, 65536}) {
+      ReportReader reader(WriteReport(bytes), block);
+      std::vector<std::string> in_order;
+      std::string line;
+      while (reader.NextLine(line)) in_order.push_back(line);
+      EXPECT_EQ(in_order, expected) << "block " << block;
+      EXPECT_EQ(reader.LineCount(), expected.size());
+      // Backwards, after the count is known, and past the end.
+      for (size_t n = expected.size(); n >= 1; --n) {
+        ASSERT_TRUE(reader.ReadLine(n, line));
+        EXPECT_EQ(line, expected[n - 1]);
+      }
+      EXPECT_FALSE(reader.ReadLine(expected.size() + 1, line));
+      EXPECT_FALSE(reader.ReadLine(0, line));
+    }
+  }
+}
+
+TEST_F(ReportReaderTest, JumpsAnywhereInALongReportAndCutsHugeLines) {
+  std::string bytes;
+  for (int i = 1; i <= 3000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  bytes += std::string(ReportReader::kKeptBytes + 100, 'w') + "\r\nafter\r\n";
+  ReportReader reader(WriteReport(bytes), 4096);
+  std::string line;
+  uint64_t length = 0;
+  for (uint64_t n : {2999u, 7u, 1500u, 256u, 257u, 1u, 3000u, 513u}) {
+    ASSERT_TRUE(reader.ReadLine(n, line));
+    EXPECT_EQ(line, "line " + std::to_string(n));
+  }
+  ASSERT_TRUE(reader.ReadLine(3001, line, &length));
+  EXPECT_EQ(line.size(), ReportReader::kKeptBytes);
+  EXPECT_EQ(length, ReportReader::kKeptBytes + 100);
+  ASSERT_TRUE(reader.ReadLine(3002, line));
+  EXPECT_EQ(line, "after");
+  EXPECT_EQ(reader.LineCount(), 3002u);
+}
+
+TEST(LineInspectorTest, ClassifiesLinesAsTheConversionTreatsThem) {
+  const ConversionSettings settings = Settings()
+                                          .Exclude("  ")
+                                          .Exclude("page")
+                                          .Exclude("total")
+                                          .GroupRow(2, "customer", 10, 5, kTypeCharacter)
+                                          .GroupRow(4, "region", 1, 3, kTypeNone)
+                                          .Field(1, 5, kTypeCharacter);
+  LineInspector inspector(settings);
+  struct Case {
+    std::string line;
+    LineKind kind;
+    int phrase;
+    uint16_t group_rows;
+  } cases[] = {
+      {"", LineKind::kBlank, 0, 0},
+      {" \t\x0C\xB3\xC4~{|}", LineKind::kBlank, 0, 0},
+      {"-----", LineKind::kData, 0, 0},
+      {"Grand TOTAL on Page 3", LineKind::kExcluded, 2, 0},  // the lowest-numbered phrase
+      {"customer page", LineKind::kExcluded, 2, 0},          // exclusion wins over a trigger
+      {"Customer ACME", LineKind::kTrigger, 0, 1u << 1},
+      {"REGION north, customer ACME", LineKind::kTrigger, 0, (1u << 1) | (1u << 3)},
+      {"ordinary data", LineKind::kData, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const LineClass got = inspector.Classify(c.line);
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.phrase, c.phrase);
+    EXPECT_EQ(got.group_rows, c.group_rows);
+  }
+}
+
+class PreviewReportTest : public ReportFileTest {
+ protected:
+  // Every line's delimited line from the preview, joined as the output file holds them.
+  std::string PreviewOutput(const std::string& path, const ConversionSettings& settings,
+                            bool backwards) {
+    PreviewReport report(path, settings);
+    const uint64_t count = report.LineCount();
+    std::vector<std::string> lines(count);
+    for (uint64_t i = 0; i < count; ++i) {
+      const uint64_t n = backwards ? count - i : i + 1;
+      uint64_t stopped = 0;
+      if (auto line = report.DelimitedLine(n, &stopped)) lines[n - 1] = *line + "\r\n";
+    }
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    return joined;
+  }
+};
+
+TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
+  std::string ledger;
+  std::mt19937 random(7);
+  for (int i = 1; i <= 9000; ++i) {
+    if (i % 700 == 1) ledger += "Customer: C" + std::to_string(i) + "  Region: R" + std::to_string(i % 3) + "\r\n";
+    if (i % 50 == 0) ledger += "Page " + std::to_string(i / 50) + "\r\n";
+    if (i % 37 == 0) ledger += "\r\n";
+    ledger += "  " + std::to_string(random() % 100000) + "  item " + std::to_string(i) +
+              (i % 11 == 0 ? "  \"q\",x" : "") + "\r\n";
+  }
+  const ConversionSettings directory = Settings()
+                                           .Exclude("Volume")
+                                           .Exclude("<DIR>")
+                                           .Exclude("bytes free")
+                                           .Group("Directory of", 3, 19, kTypeCharacter)
+                                           .Field(25, 8, kTypeCharacter)
+                                           .Field(2, 8, kTypeCharacter)
+                                           .Field(11, 3, kTypeCharacter)
+                                           .Field(15, 8, kTypeNumeric);
+  const ConversionSettings ledger_settings = Settings()
+                                                 .Exclude("page")
+                                                 .Group("customer:", 11, 6, kTypeCharacter)
+                                                 .Group("REGION", 27, 2, kTypeNumeric)
+                                                 .Group("Region", 19, 9, kTypeNone)
+                                                 .Field(1, 9, kTypeNumeric)
+                                                 .Field(10, 40, kTypeCharacter)
+                                                 .Field(3, 3, kTypeNone);
+  struct Case {
+    const char* name;
+    std::string report;
+    ConversionSettings settings;
+  } cases[] = {
+      {"worked example", DirectoryListing(), directory},
+      {"ledger past the checkpoints", ledger, ledger_settings},
+      {"odd line ends", "a\rDirectory of  X:\\\n\0 1 2 3 4 5 6 7 8 9 10 11 12\r\0\nEXE  <dir>\r",
+       directory},
+      {"line and value options",
+       "\x0C\x0C\tCustomer:\tACME ltd\r\n\x0C  12-\tsay \"hi\"\r\n\t(7)\tx,y\r\n",
+       [] {
+         ConversionSettings s = Settings()
+                                    .Group("customer:", 11, 8, kTypeCharacter)
+                                    .Field(1, 8, kTypeNumeric)
+                                    .Field(9, 12, kTypeCharacter);
+         s.options.strip_form_feeds = s.options.expand_tabs = true;
+         s.options.quote_doubling = s.options.signs = s.options.group_levels = true;
+         return s;
+       }()},
+      {"no field rows", DirectoryListing(), Settings().Group("Directory of", 3, 19, kTypeCharacter)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemorySource source(c.report);
+    MemorySink sink;
+    ConvertStream(c.settings, source, sink);
+    if (c.settings.FieldTable().Row(1).start > 0) ASSERT_FALSE(sink.bytes().empty());
+    const std::string path = WriteReport(c.report);
+    EXPECT_EQ(PreviewOutput(path, c.settings, false), sink.bytes());
+    EXPECT_EQ(PreviewOutput(path, c.settings, true), sink.bytes());
+  }
+}
+
+TEST_F(PreviewReportTest, AGroupRowThatCantBeCutStopsTheLinesAfterIt) {
+  const ConversionSettings settings =
+      Settings().Group("HEAD", 0, 4, kTypeCharacter).Field(1, 4, kTypeCharacter);
+  PreviewReport report(WriteReport("data\r\nHEAD x\r\nmore\r\n"), settings);
+  uint64_t stopped = 0;
+  EXPECT_EQ(report.DelimitedLine(1, &stopped), std::optional<std::string>("\"\",\"data\""));
+  EXPECT_EQ(stopped, 0u);
+  EXPECT_EQ(report.DelimitedLine(3, &stopped), std::nullopt);
+  EXPECT_EQ(stopped, 2u);
+}
+
+}  // namespace
+}  // namespace colsift::testing
