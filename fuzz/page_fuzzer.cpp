@@ -1,0 +1,116 @@
+// A whole page (the exclusion page, or either table page) on the virtual console, with any
+// settings and driven by any key sequence: it never crashes or writes outside the screen, it
+// keeps the cursor, the colours and every stored text and number within their limits, and
+// when it returns it has ended on PgUp, PgDn or Esc with its caller's step number in force.
+#include <set>
+#include <string>
+
+#include "editors/pages.h"
+#include "fuzz/console_checks.h"
+#include "platform/run_error.h"
+#include "platform/step_number.h"
+#include "screen/colour_map.h"
+#include "screen/keys.h"
+
+namespace colsift::fuzz {
+namespace {
+
+constexpr int kExtendedKeys[] = {kF1,   kF2,   kF10, kHome, kUp,  kPgUp, kLeft,
+                                 kRight, kEnd, kDown, kPgDn, kIns, kDel};
+
+// One key a byte: 0xE0 to 0xEF an extended key of the keyboard, 0xF0 to 0xFF the extended
+// key whose scan code is the next byte, anything else that byte as a character key.
+void QueueKeys(VirtualConsole& console, FuzzBytes& in) {
+  while (in.Left() > 0) {
+    const uint8_t b = in.Byte();
+    if (b >= 0xF0) {
+      console.QueueKey(ExtendedKey(in.Byte()));
+    } else if (b >= 0xE0) {
+      console.QueueKey(ExtendedKey(kExtendedKeys[(b - 0xE0) % std::size(kExtendedKeys)]));
+    } else {
+      console.QueueKey(std::string(1, static_cast<char>(b)));
+    }
+  }
+}
+
+// The values a number can hold after editing: what some row held before (rows move on insert
+// and delete), 0 (a cleared row), or what a three-character cell can hold.
+bool NumberAllowed(int16_t value, const std::set<int16_t>& before) {
+  return before.count(value) > 0 || (value >= -99 && value <= 999);
+}
+
+void CheckSettings(const ConversionSettings& after, const ConversionSettings& before) {
+  for (const std::string& phrase : after.exclusions.phrases) {
+    COLSIFT_FUZZ_CHECK(phrase.size() <= static_cast<size_t>(kPhraseWidth));
+  }
+  std::set<int16_t> numbers_before;
+  for (const ExtractTable& table : before.tables) {
+    for (const TableRow& row : table.rows) {
+      numbers_before.insert({row.start, row.length, row.type});
+    }
+  }
+  for (size_t t = 0; t < 2; ++t) {
+    for (int n = 1; n <= kTableSlots; ++n) {
+      const TableRow& row = after.tables[t].Row(n);
+      if (n > kRowsInUse[t]) {
+        COLSIFT_FUZZ_CHECK(row == before.tables[t].Row(n));  // never shown, never moved
+        continue;
+      }
+      COLSIFT_FUZZ_CHECK(row.text.size() <= static_cast<size_t>(kTextWidth[t]) ||
+                         row.text == before.tables[t].Row(n).text);
+      COLSIFT_FUZZ_CHECK(NumberAllowed(row.start, numbers_before));
+      COLSIFT_FUZZ_CHECK(NumberAllowed(row.length, numbers_before));
+      COLSIFT_FUZZ_CHECK(numbers_before.count(row.type) > 0 || row.type == kTypeNone ||
+                         row.type == kTypeCharacter || row.type == kTypeNumeric);
+    }
+  }
+  COLSIFT_FUZZ_CHECK(after.input_file_name == before.input_file_name);
+  COLSIFT_FUZZ_CHECK(after.output_file_name == before.output_file_name);
+  COLSIFT_FUZZ_CHECK(after.options == before.options);
+}
+
+}  // namespace
+}  // namespace colsift::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace colsift;
+  using namespace colsift::fuzz;
+  static const int once = BuildColorMap(1);
+  (void)once;
+  FuzzBytes in(data, size);
+  const int page = in.Below(3);  // 0 exclusions, 1 group id table, 2 field table
+  // Settings from the bytes up to a 0xFF 0xFF marker (or none), then the keys.
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size > 0 ? size - 1 : 0);
+  size_t marker = rest.find("\xFF\xFF");
+  if (marker == std::string_view::npos || marker > kRecordSize) marker = 0;
+  ConversionSettings settings = SettingsFromRecordBytes(rest.substr(0, marker));
+  const ConversionSettings before = settings;
+  FuzzBytes keys(data + (marker == 0 ? 1 : marker + 3), marker == 0 ? rest.size()
+                                                                    : rest.size() - marker - 2);
+
+  VirtualConsole console;
+  console.SetTextWindow(9, 24);
+  console.SetColors(7, 1);
+  console.ClearWindow();
+  QueueKeys(console, keys);
+  SetStep(60);
+  try {
+    KeyResult result = 0;
+    if (page == 0) {
+      ShowExclusions(console, settings.exclusions);
+      result = EditExclusions(console, settings.exclusions);
+    } else {
+      DrawTable(console, settings, page - 1);
+      result = EditTable(console, settings, page - 1);
+    }
+    COLSIFT_FUZZ_CHECK(result == kPgUp || result == kPgDn || result == kEsc);
+    COLSIFT_FUZZ_CHECK(CurrentStep() == 60);
+  } catch (const ScriptExhausted&) {
+    // The keys ran out while the page still waited: a user who stopped typing.
+  } catch (const RunError&) {
+    __builtin_trap();  // a page refuses bad input with a beep, it never fails
+  }
+  CheckConsole(console);
+  CheckSettings(settings, before);
+  return 0;
+}

@@ -1,0 +1,70 @@
+// Any bytes as a parameter file: loading never crashes, what it loads keeps within the widths
+// of the settings, it equals the record decoded in memory, and saving and loading it again
+// changes nothing.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fuzz/fuzz_bytes.h"
+#include "platform/run_error.h"
+#include "settings/parameter_file.h"
+
+namespace colsift::fuzz {
+namespace {
+
+const std::string& ScratchPath() {
+  static const std::string path = "/tmp/colsift_record_fuzz_" + std::to_string(getpid()) + ".par";
+  return path;
+}
+
+void WriteScratch(const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
+  if (file == nullptr) __builtin_trap();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) __builtin_trap();
+  std::fclose(file);
+}
+
+void CheckWidths(const ConversionSettings& s) {
+  for (const std::string& phrase : s.exclusions.phrases) {
+    COLSIFT_FUZZ_CHECK(phrase.size() <= static_cast<size_t>(kPhraseWidth));
+  }
+  for (int t = 0; t < 2; ++t) {
+    for (const TableRow& row : s.tables[static_cast<size_t>(t)].rows) {
+      COLSIFT_FUZZ_CHECK(row.text.size() <= static_cast<size_t>(kTextWidth[static_cast<size_t>(t)]));
+    }
+  }
+  COLSIFT_FUZZ_CHECK(s.input_file_name.size() <= record_layout::kNameSize);
+  COLSIFT_FUZZ_CHECK(s.output_file_name.size() <= record_layout::kNameSize);
+}
+
+}  // namespace
+}  // namespace colsift::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace colsift;
+  using namespace colsift::fuzz;
+  WriteScratch(data, size);
+  ConversionSettings loaded;
+  loaded.parameter_file_name = ScratchPath();
+  try {
+    LoadParameterFile(loaded);
+  } catch (const RunError&) {
+    __builtin_trap();  // any bytes make a loadable file: short ones are padded with zeros
+  }
+  CheckWidths(loaded);
+
+  ConversionSettings decoded = SettingsFromRecordBytes(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  decoded.parameter_file_name = loaded.parameter_file_name;
+  COLSIFT_FUZZ_CHECK(decoded == loaded);
+
+  // What was loaded is saved and loaded back unchanged.
+  SaveParameterFile(loaded);
+  ConversionSettings again;
+  again.parameter_file_name = ScratchPath();
+  LoadParameterFile(again);
+  COLSIFT_FUZZ_CHECK(again == loaded);
+  std::remove(ScratchPath().c_str());
+  return 0;
+}
