@@ -14,6 +14,11 @@ class EditorPages : public RunPages {
     ShowExclusions(console, exclusions);
     return EditExclusions(console, exclusions);
   }
+  KeyResult ExclusionPageWithOptions(Console& console, ExclusionList& exclusions,
+                                     ConversionOptions& options) override {
+    ShowExclusions(console, exclusions);
+    return EditExclusions(console, exclusions, options);
+  }
   KeyResult TablePage(Console& console, ConversionSettings& settings, int table) override {
     DrawTable(console, settings, table);
     return EditTable(console, settings, table);

@@ -17,6 +17,11 @@ class RunPages {
   virtual void ShowSample(Console& console, bool unattended) = 0;
   // ShowExclusions and EditExclusions; returns kPgUp, kPgDn or kEsc.
   virtual KeyResult ExclusionPage(Console& console, ExclusionList& exclusions) = 0;
+  // The exclusion page with the options dialog on F3; pages without one show ExclusionPage.
+  virtual KeyResult ExclusionPageWithOptions(Console& console, ExclusionList& exclusions,
+                                             ConversionOptions& /*options*/) {
+    return ExclusionPage(console, exclusions);
+  }
   // DrawTable and EditTable for table 0 or 1; returns kPgUp, kPgDn or kEsc.
   virtual KeyResult TablePage(Console& console, ConversionSettings& settings, int table) = 0;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editors/glyphs.h"
+#include "editors/options_dialog.h"
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
@@ -49,7 +50,9 @@ void ShowExclusions(Console& console, const ExclusionList& exclusions) {
   }
 }
 
-KeyResult EditExclusions(Console& console, ExclusionList& exclusions) {
+// The page; `options` is null when it has no options dialog to offer.
+static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
+                                ConversionOptions* options) {
   StepScope scope(4000);
   for (;;) {  // (re)start: legend, cursor on entry 1
     ShowLegend(console);
@@ -105,12 +108,30 @@ KeyResult EditExclusions(Console& console, ExclusionList& exclusions) {
           ShowExclusions(console, exclusions);
           restart = true;
           break;
+        case kF3:
+          if (options == nullptr) {
+            console.Beep();
+            break;
+          }
+          EditOptions(console, *options);
+          console.SetColors(C(7), C(1));
+          ShowExclusions(console, exclusions);
+          restart = true;
+          break;
         default:
           console.Beep();
           break;
       }
     }
   }
+}
+
+KeyResult EditExclusions(Console& console, ExclusionList& exclusions) {
+  return EditExclusions(console, exclusions, nullptr);
+}
+
+KeyResult EditExclusions(Console& console, ExclusionList& exclusions, ConversionOptions& options) {
+  return EditExclusions(console, exclusions, &options);
 }
 
 }  // namespace colsift

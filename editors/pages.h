@@ -19,9 +19,11 @@ void ShowSampleCaption(Console& console);
 // The exclusion page. EditExclusions returns kPgUp, kPgDn or kEsc.
 void ShowExclusions(Console& console, const ExclusionList& exclusions);
 KeyResult EditExclusions(Console& console, ExclusionList& exclusions);
+// The same page with F3 opening the options dialog (options_dialog.h) over `options`.
+KeyResult EditExclusions(Console& console, ExclusionList& exclusions, ConversionOptions& options);
 
 // The table pages; `table` is kGroupIdTable or kFieldTable. EditTable returns kPgUp, kPgDn or
-// kEsc.
+// kEsc. F3 opens the options dialog over the settings' options.
 void DrawTable(Console& console, const ConversionSettings& settings, int table);
 KeyResult EditTable(Console& console, ConversionSettings& settings, int table);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editors/options_dialog.h"
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
@@ -118,6 +119,12 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
           } else {
             ShowGroupHelp(console);
           }
+          console.SetColors(C(7), C(1));
+          DrawTable(console, settings, table);
+          restart = true;
+          break;
+        case kF3:
+          EditOptions(console, settings.options);
           console.SetColors(C(7), C(1));
           DrawTable(console, settings, table);
           restart = true;

@@ -1,0 +1,84 @@
+#include "editors/options_dialog.h"
+
+#include <string>
+
+#include "editors/glyphs.h"
+#include "screen/boxes.h"
+#include "screen/colour_map.h"
+#include "screen/keys.h"
+#include "screen/line_editor.h"
+
+namespace colsift {
+namespace {
+
+using Layout = OptionsDialogLayout;
+
+int RowOfOption(int index) { return Layout::kFirstOptionRow + index; }
+
+std::string StateText(const ConversionOptions& options, int index) {
+  return OptionFlag(options, index) ? "[Y]" : "[ ]";
+}
+
+void DrawFrame(Console& console) {
+  DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble, C(7),
+          C(1), 1);
+  const std::string title = "Conversion Options";
+  console.SetColors(C(1), C(7));
+  console.MoveCursor(Layout::kTitleRow,
+                     (Layout::kLeft + Layout::kRight + 1 - static_cast<int>(title.size())) / 2);
+  console.WriteText(title);
+  console.MoveCursor(Layout::kLegendRow, Layout::kStateColumn);
+  PrintMarked(console, C(4),
+              "{Space" + kDot + "Enter}Switch  {Arrow" + kDot + kUpDown + "}Move  {Esc}Return",
+              C(0));
+}
+
+// One option line: the marker and the highlight when it is the current one.
+void DrawOption(Console& console, const ConversionOptions& options, int index, bool current) {
+  const int row = RowOfOption(index);
+  console.SetColors(C(4), C(7));
+  console.MoveCursor(row, Layout::kMarkerColumn);
+  console.WriteText(current ? kMarker : " ");
+  if (current) {
+    console.SetColors(C(14), C(0));
+  } else {
+    console.SetColors(C(1), C(7));
+  }
+  console.MoveCursor(row, Layout::kStateColumn);
+  console.WriteText(StateText(options, index) + " " +
+                    std::string(kOptionList.at(static_cast<size_t>(index)).title));
+}
+
+}  // namespace
+
+void EditOptions(Console& console, ConversionOptions& options) {
+  DrawFrame(console);
+  for (int i = 0; i < kOptionCount; ++i) DrawOption(console, options, i, i == 0);
+  int current = 0;
+  for (;;) {
+    const std::string key = WaitKey(console, "");
+    int next = current;
+    if (key == " " || key == "\r") {
+      bool& flag = OptionFlag(options, current);
+      flag = !flag;
+    } else if (key == "\x1b") {
+      return;
+    } else if (key == ExtendedKey(kDown)) {
+      next = (current + 1) % kOptionCount;
+    } else if (key == ExtendedKey(kUp)) {
+      next = (current + kOptionCount - 1) % kOptionCount;
+    } else if (key == ExtendedKey(kHome)) {
+      next = 0;
+    } else if (key == ExtendedKey(kEnd)) {
+      next = kOptionCount - 1;
+    } else {
+      console.Beep();
+      continue;
+    }
+    DrawOption(console, options, current, false);
+    current = next;
+    DrawOption(console, options, current, true);
+  }
+}
+
+}  // namespace colsift

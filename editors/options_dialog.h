@@ -1,0 +1,29 @@
+#pragma once
+
+#include "screen/console.h"
+#include "settings/conversion_options.h"
+
+namespace colsift {
+
+// The options dialog, drawn in a box over the page that opened it (F3 on the exclusion page
+// and the table pages). One line an option shows its state, "[Y]" on or "[ ]" off; the marker
+// and the highlight stand on the current line. Up and Down move with wrap-around, Home and End
+// go to the first and last line, Space or Enter switches the current option, Esc returns.
+// Other keys beep. The caller redraws its page afterwards.
+void EditOptions(Console& console, ConversionOptions& options);
+
+// Screen places of the dialog, for the pages that redraw after it and for tests.
+struct OptionsDialogLayout {
+  static constexpr int kTop = 11;
+  static constexpr int kBottom = 21;
+  static constexpr int kLeft = 8;
+  static constexpr int kRight = 73;
+  static constexpr int kTitleRow = 12;
+  static constexpr int kFirstOptionRow = 14;  // option i is on row 14 + i
+  static constexpr int kMarkerColumn = 11;
+  static constexpr int kStateColumn = 13;
+  static constexpr int kTitleColumn = 17;
+  static constexpr int kLegendRow = 20;
+};
+
+}  // namespace colsift

@@ -1,0 +1,224 @@
+// The options dialog on the virtual console, alone and opened with F3 from the pages, and a
+// whole run whose options are switched in it and saved.
+#include "editors/options_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/quit_program.h"
+#include "app/run_pages.h"
+#include "editors/pages.h"
+#include "page_test_support.h"
+
+namespace colsift {
+namespace {
+
+using testing::PageTest;
+using Layout = OptionsDialogLayout;
+
+constexpr int kMarkerCode = 0x10;
+
+class OptionsDialog : public PageTest {
+ protected:
+  // The option (0 to 5) whose line carries the marker; -1 when none or more than one does.
+  int MarkedOption() const {
+    int marked = -1;
+    for (int i = 0; i < kOptionCount; ++i) {
+      if (console_.CharAt(Layout::kFirstOptionRow + i, Layout::kMarkerColumn) == kMarkerCode) {
+        if (marked != -1) return -1;
+        marked = i;
+      }
+    }
+    return marked;
+  }
+  std::string OptionLine(int index) const {
+    return console_.RowText(Layout::kFirstOptionRow + index).substr(Layout::kStateColumn - 1);
+  }
+
+  ConversionOptions options_;
+};
+
+TEST_F(OptionsDialog, ShowsOneLineAnOptionWithItsStateAndTheMarkerOnTheFirst) {
+  options_.group_levels = true;
+  Keys("\x1b");
+  EditOptions(console_, options_);
+  const std::string expected[] = {
+      "[ ] Double quotes inside text values (RFC 4180)",
+      "[ ] Header line with the column names",
+      "[Y] Group levels: a group id clears the ones below",
+      "[ ] Drop form feeds at the start of lines",
+      "[ ] Expand tabs to stops of 8 columns",
+      "[ ] Trailing minus, CR and (..) make negative numbers",
+  };
+  const std::string& screen = console_.ScreenAtKey(0);
+  for (int i = 0; i < kOptionCount; ++i) {
+    const std::string row = testing::RowOf(screen, Layout::kFirstOptionRow + i);
+    EXPECT_NE(row.find(expected[i]), std::string::npos) << row;
+  }
+  EXPECT_NE(testing::RowOf(screen, Layout::kTitleRow).find("Conversion Options"),
+            std::string::npos);
+  EXPECT_NE(testing::RowOf(screen, Layout::kLegendRow).find("{Esc}Return"), std::string::npos);
+  for (int row = Layout::kTop + 1; row < Layout::kBottom; ++row) {  // nothing overwrites the frame
+    EXPECT_EQ(console_.CharAt(row, Layout::kRight - 1), 186) << "row " << row;
+  }
+  EXPECT_EQ(MarkedOption(), 0);
+  // The current line is highlighted, the others are in the dialog's colours.
+  EXPECT_TRUE(CellsColored(Layout::kFirstOptionRow, Layout::kStateColumn, 10, 14, 0));
+  EXPECT_TRUE(CellsColored(Layout::kFirstOptionRow + 1, Layout::kStateColumn, 10, 1, 7));
+  EXPECT_EQ(options_, ConversionOptions{.group_levels = true});  // looking changes nothing
+}
+
+TEST_F(OptionsDialog, SpaceAndEnterSwitchTheCurrentOptionAndArrowsWrap) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> keys;  // before Esc
+    ConversionOptions expected;
+    int marked;
+  };
+  const std::string down = ExtendedKey(kDown);
+  const std::string up = ExtendedKey(kUp);
+  const std::string home = ExtendedKey(kHome);
+  const std::string end = ExtendedKey(kEnd);
+  const Case cases[] = {
+      {"SpaceOnTheFirst", {" "}, {.quote_doubling = true}, 0},
+      {"EnterOnTheSecond", {down, "\r"}, {.header_line = true}, 1},
+      {"TwiceIsOffAgain", {down, " ", " "}, {}, 1},
+      {"UpFromTheFirstIsTheLast", {up, " "}, {.signs = true}, 5},
+      {"DownFromTheLastIsTheFirst", {end, down, "\r"}, {.quote_doubling = true}, 0},
+      {"HomeAndEnd", {end, " ", home, " ", down, down, down, " "},
+       {.quote_doubling = true, .strip_form_feeds = true, .signs = true}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    ConversionOptions options;
+    for (const std::string& key : c.keys) console_.QueueKey(key);
+    Keys("\x1b");
+    EditOptions(console_, options);
+    EXPECT_EQ(options, c.expected);
+    EXPECT_EQ(MarkedOption(), c.marked);
+    EXPECT_EQ(console_.BeepCount(), 0);
+    EXPECT_EQ(console_.KeysLeft(), 0u);
+  }
+  // The state shown follows the switch at once.
+  Reset();
+  Keys(" ");
+  Keys("\x1b");
+  EditOptions(console_, options_);
+  EXPECT_NE(testing::RowOf(console_.ScreenAtKey(1), Layout::kFirstOptionRow).find("[Y] Double"),
+            std::string::npos);
+}
+
+TEST_F(OptionsDialog, OtherKeysBeepAndChangeNothing) {
+  Keys("xY1\t");
+  Keys({kF1, kF3, kPgDn, kLeft});
+  Keys("\x1b");
+  EditOptions(console_, options_);
+  EXPECT_EQ(console_.BeepCount(), 8);
+  EXPECT_EQ(options_, ConversionOptions{});
+  EXPECT_EQ(MarkedOption(), 0);
+}
+
+TEST_F(OptionsDialog, F3OnTheExclusionPageOpensItAndRedrawsThePage) {
+  ExclusionList exclusions;
+  exclusions.Phrase(1) = "Volume";
+  ConversionOptions options;
+  Keys("Page\r");  // entry 1 edited before the dialog
+  Key(kF3);
+  Keys(" \x1b");
+  Keys({kPgDn});
+  ShowExclusions(console_, exclusions);
+  EXPECT_EQ(EditExclusions(console_, exclusions, options), kPgDn);
+  EXPECT_EQ(options, ConversionOptions{.quote_doubling = true});
+  EXPECT_EQ(exclusions.Phrase(1).substr(0, 5), "Page ");
+  // The dialog was up while its keys were read, and the page is whole again afterwards.
+  ASSERT_EQ(console_.KeysRead(), 9u);  // P a g e Enter F3 Space Esc PgDn
+  EXPECT_NE(testing::RowOf(console_.ScreenAtKey(6), Layout::kTitleRow).find("Conversion Options"),
+            std::string::npos);
+  EXPECT_EQ(console_.RowText(12), std::string(22, ' ') + " 4.");
+  EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
+  EXPECT_EQ(console_.CharAt(9, 20), kMarkerCode);  // the page starts again on entry 1
+}
+
+TEST_F(OptionsDialog, F3BeepsOnAnExclusionPageWithoutOptions) {
+  ExclusionList exclusions;
+  Key(kF3);
+  Key(kPgDn);
+  ShowExclusions(console_, exclusions);
+  EXPECT_EQ(EditExclusions(console_, exclusions), kPgDn);
+  EXPECT_EQ(console_.BeepCount(), 1);
+}
+
+TEST_F(OptionsDialog, F3OnBothTablePagesSwitchesTheSettingsOptions) {
+  for (int table : {kGroupIdTable, kFieldTable}) {
+    SCOPED_TRACE(table);
+    Reset();
+    ConversionSettings settings;
+    settings.tables[static_cast<size_t>(table)].Row(1).text = "KEPT";
+    Key(kF3);
+    Key(kDown);
+    Keys("\r\x1b");
+    Key(kPgDn);
+    DrawTable(console_, settings, table);
+    EXPECT_EQ(EditTable(console_, settings, table), kPgDn);
+    EXPECT_EQ(settings.options, ConversionOptions{.header_line = true});
+    EXPECT_EQ(console_.BeepCount(), 0);
+    EXPECT_NE(console_.RowText(10).find("KEPT"), std::string::npos);
+    EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
+  }
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Options switched in the dialog of an interactive run are saved with the description and
+// used by its conversion.
+TEST(OptionsDialogRun, OptionsSwitchedOnThePagesAreSavedAndConvertWith) {
+  const std::filesystem::path saved_dir = std::filesystem::current_path();
+  char pattern[] = "/tmp/colsift_options_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::filesystem::current_path(dir);
+  std::filesystem::copy_file(
+      std::filesystem::path(COLSIFT_SOURCE_DIR) / "examples" / "DIRLIST.PAR", "DIRLIST.PAR");
+  std::filesystem::copy_file(
+      std::filesystem::path(COLSIFT_SOURCE_DIR) / "examples" / "DIRLIST.TXT", "DIRLIST.TXT");
+
+  VirtualConsole console;
+  console.QueueText("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
+  console.QueueKey(ExtendedKey(kF3));  // on the exclusion page: the header line
+  console.QueueKey(ExtendedKey(kDown));
+  console.QueueText(" \x1b");
+  console.QueueKey(ExtendedKey(kPgDn));
+  console.QueueKey(ExtendedKey(kPgDn));
+  console.QueueKey(ExtendedKey(kF3));  // on the field table: the signs
+  console.QueueKey(ExtendedKey(kUp));
+  console.QueueText("\r\x1b");
+  console.QueueKey(ExtendedKey(kPgDn));
+  console.QueueText("\r");  // no listing
+  std::unique_ptr<RunPages> pages = MakeEditorPages();
+  const int status = RunProgramWith(ParseCommandLine({}), console, *pages);
+  const std::string record = ReadBytes("DIRLIST.PAR");
+  const std::string output = ReadBytes("OUT.CSV");
+  std::filesystem::current_path(saved_dir);
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(status, kExitSuccess);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  ASSERT_EQ(record.size(), 1600u);
+  EXPECT_EQ(record.substr(1584), " Y   Y" + std::string(10, ' '));
+  EXPECT_EQ(output.substr(0, output.find('\n') + 1),
+            "\"DIRECTORY OF\",\"DATE\",\"NAME\",\"EXTENSION\",\"SIZE\"\r\n");
+}
+
+}  // namespace
+}  // namespace colsift
