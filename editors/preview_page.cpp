@@ -379,6 +379,11 @@ class PreviewView {
 
 }  // namespace
 
+std::string ReportFileName(const ConversionSettings& settings) {
+  const size_t end = settings.input_file_name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : settings.input_file_name.substr(0, end + 1);
+}
+
 void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTarget& target,
                  const std::string& report_name) {
   // A report that can't be read must not end the run and lose the edits: refuse instead.

@@ -24,6 +24,9 @@ struct PreviewTarget {
 void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTarget& target,
                  const std::string& report_name);
 
+// The name of the report the settings are for, as it is opened.
+std::string ReportFileName(const ConversionSettings& settings);
+
 // The check of the conversion as a page of the text window; returns on F2 or F4.
 void ShowCheckPage(Console& console, const std::vector<std::string>& lines);
 

@@ -6,6 +6,7 @@
 
 #include "editors/options_dialog.h"
 #include "editors/pages.h"
+#include "editors/preview_page.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
@@ -113,6 +114,12 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
         case kPgDn:
         case kEsc:
           return key;
+        case kF2:  // the preview, then the page as it was
+          ShowPreview(console, settings, {table, cursor.row}, ReportFileName(settings));
+          console.SetColors(C(7), C(1));
+          DrawTable(console, settings, table);
+          ShowTableLegend(console, table);
+          break;
         case kF1:
           if (table == kFieldTable) {
             ShowFieldHelp(console);

@@ -206,7 +206,9 @@ TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
     MemorySource source(c.report);
     MemorySink sink;
     ConvertStream(c.settings, source, sink);
-    if (c.settings.FieldTable().Row(1).start > 0) ASSERT_FALSE(sink.bytes().empty());
+    if (c.settings.FieldTable().Row(1).start > 0) {
+      ASSERT_FALSE(sink.bytes().empty());
+    }
     const std::string path = WriteReport(c.report);
     EXPECT_EQ(PreviewOutput(path, c.settings, false), sink.bytes());
     EXPECT_EQ(PreviewOutput(path, c.settings, true), sink.bytes());

@@ -5,31 +5,45 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace colsift::testing {
 
-// A fresh directory for one test's report files, removed afterwards.
-class ReportFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A fresh directory for report files, removed with them when it goes.
+class ReportFiles {
+ public:
+  ReportFiles() {
     std::string pattern = (std::filesystem::temp_directory_path() / "colsift-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
     dir_ = pattern;
   }
-  void TearDown() override {
+  ~ReportFiles() {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
+  ReportFiles(const ReportFiles&) = delete;
+  ReportFiles& operator=(const ReportFiles&) = delete;
+
+  std::string PathOf(const std::string& leaf) const { return dir_ + "/" + leaf; }
   std::string WriteReport(const std::string& content, const std::string& leaf = "report.txt") {
-    const std::string path = dir_ + "/" + leaf;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    std::ofstream(PathOf(leaf), std::ios::binary) << content;
+    return PathOf(leaf);
   }
+
+ private:
   std::string dir_;
 };
 
-// The directory listing of the worked example, and its description.
+class ReportFileTest : public ::testing::Test {
+ protected:
+  std::string WriteReport(const std::string& content, const std::string& leaf = "report.txt") {
+    return files_.WriteReport(content, leaf);
+  }
+  ReportFiles files_;
+};
+
+// The directory listing of the worked example.
 inline std::string DirectoryListing() {
   std::ifstream in(std::string(COLSIFT_SOURCE_DIR) + "/examples/DIRLIST.TXT", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

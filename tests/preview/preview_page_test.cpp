@@ -1,0 +1,181 @@
+#include "editors/preview_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../convert/memory_streams.h"
+#include "../convert/settings_builder.h"
+#include "../editors/page_test_support.h"
+#include "convert/line_converter.h"
+#include "editors/pages.h"
+#include "report_files.h"
+
+namespace colsift::testing {
+namespace {
+
+// The worked example: the directory listing and its description.
+ConversionSettings DirectorySettings(const std::string& report) {
+  ConversionSettings settings = Settings()
+                                    .Exclude("Volume")
+                                    .Exclude("<DIR>")
+                                    .Exclude("bytes free")
+                                    .Group("Directory of", 3, 19, kTypeCharacter)
+                                    .Field(25, 8, kTypeCharacter)
+                                    .Field(2, 8, kTypeCharacter)
+                                    .Field(11, 3, kTypeCharacter)
+                                    .Field(15, 8, kTypeNumeric);
+  settings.input_file_name = report + "   ";  // stored names carry their filling blanks
+  return settings;
+}
+
+class PreviewPage : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    report_ = files_.WriteReport(DirectoryListing());
+  }
+  ::testing::AssertionResult RowStarts(int row, const std::string& prefix) const {
+    const std::string text = console_.RowText(row);
+    if (text.rfind(prefix, 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " is \"" << text << "\"";
+  }
+  ReportFiles files_;
+  std::string report_;
+};
+
+TEST_F(PreviewPage, ShowsRulerMarksAndTheFieldColumns) {
+  ConversionSettings settings = DirectorySettings(report_);
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  // Report column c is on screen column c + 4.
+  EXPECT_EQ(console_.RowText(9), "    ....+...10....+...20....+...30....+...40....+...50....+...60....+...70....+.");
+  EXPECT_TRUE(RowStarts(10, "X 1│ V"));
+  EXPECT_TRUE(RowStarts(11, "G 1│"));
+  EXPECT_EQ(console_.RowText(12), "   │                                         │");
+  EXPECT_TRUE(RowStarts(13, "X 2│"));
+  EXPECT_TRUE(RowStarts(17, " ► │"));
+  EXPECT_TRUE(RowStarts(20, "X 3│"));
+  // Field row 1 is columns 25 to 32: highlighted on the data lines only.
+  EXPECT_TRUE(CellsColored(17, 29, 8, C(0), C(3)));
+  EXPECT_TRUE(CellsColored(17, 28, 1, C(15), C(1)));
+  EXPECT_TRUE(CellsColored(17, 37, 1, C(15), C(1)));
+  EXPECT_TRUE(CellsColored(13, 29, 8, C(3), C(1)));
+  // The cursor is on line 1, column 1.
+  EXPECT_TRUE(RowStarts(21, " Line 1  Col 1  Excluded by phrase 1"));
+  EXPECT_EQ(console_.RowText(22), "Nothing written: Excluded by phrase 1");
+  EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Top∙Bot {Space}Mark {F4}Check");
+}
+
+TEST_F(PreviewPage, ShowsTheLineTheConversionWritesForTheCursorLine) {
+  ConversionSettings settings = DirectorySettings(report_);
+  MemorySource source(DirectoryListing());
+  MemorySink sink;
+  ConvertStream(settings, source, sink);
+  const std::string first_written = sink.bytes().substr(0, sink.bytes().find('\r'));
+  ASSERT_EQ(first_written, "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",165232");
+  for (int i = 0; i < 7; ++i) Key(kDown);
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  EXPECT_EQ(console_.RowText(22), first_written);
+  EXPECT_TRUE(CellsColored(22, 1, static_cast<int>(first_written.size()), C(14), C(0)));
+  EXPECT_TRUE(RowStarts(21, " Line 8  Col 1  Data line"));
+}
+
+TEST_F(PreviewPage, MovesThroughTheReportAndSidewaysAndRefusesEsc) {
+  ConversionSettings settings = DirectorySettings(report_);
+  Key(kEnd);
+  Key(kDown);  // past the last line: refused
+  console_.QueueKey(std::string(1, '\x1B'));  // Esc: refused
+  for (int i = 0; i < 80; ++i) Key(kRight);
+  Key(kF2);
+  ShowPreview(console_, settings, {PreviewTarget::kExclusionPage, 1}, ReportFileName(settings));
+  EXPECT_EQ(console_.BeepCount(), 2);
+  EXPECT_TRUE(RowStarts(21, " Line 11 of 11  Col 81  Excluded by"));
+  // Column 81 is the last on screen: the view starts at column 6.
+  EXPECT_TRUE(RowStarts(9, "    ...10..."));
+  // The exclusion page highlights no columns.
+  EXPECT_TRUE(CellsColored(17, 5, 70, C(15), C(1)));
+  EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Top∙Bot {F4}Check");
+}
+
+TEST_F(PreviewPage, SpaceAtFirstAndLastColumnFillsStartAndLength) {
+  struct Case {
+    int table;
+    int row;
+    int line;           // the line the cursor goes to
+    int from;           // column of the first Space
+    int to;             // column of the second Space
+    int16_t start;      // what the row then holds
+    int16_t length;
+    int beeps;
+  } cases[] = {
+      {kFieldTable, 5, 8, 34, 41, 34, 8, 0},
+      {kFieldTable, 5, 8, 41, 34, 34, 8, 0},    // marked backwards
+      {kFieldTable, 5, 9, 12, 12, 12, 1, 0},    // one column
+      {kGroupIdTable, 1, 2, 3, 21, 3, 19, 0},   // on its trigger line
+      {kGroupIdTable, 1, 8, 3, 21, 0, 0, 2},    // not a trigger line: refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "table " << c.table << " line " << c.line);
+    Reset();
+    ConversionSettings settings = DirectorySettings(report_);
+    settings.tables.at(static_cast<size_t>(c.table)).Row(c.row).start = 0;
+    settings.tables.at(static_cast<size_t>(c.table)).Row(c.row).length = 0;
+    for (int i = 1; i < c.line; ++i) Key(kDown);
+    for (int i = 1; i < c.from; ++i) Key(kRight);
+    Keys(" ");
+    for (int i = c.from; i < c.to; ++i) Key(kRight);
+    for (int i = c.from; i > c.to; --i) Key(kLeft);
+    Keys(" ");
+    Key(kF2);
+    ShowPreview(console_, settings, {c.table, c.row}, ReportFileName(settings));
+    const TableRow& row = settings.tables.at(static_cast<size_t>(c.table)).Row(c.row);
+    EXPECT_EQ(row.start, c.start);
+    EXPECT_EQ(row.length, c.length);
+    EXPECT_EQ(console_.BeepCount(), c.beeps);
+  }
+}
+
+TEST_F(PreviewPage, MarkedFieldShowsAtOnceInTheDelimitedLine) {
+  ConversionSettings settings = DirectorySettings(report_);
+  settings.FieldTable().Row(5) = {"TIME", 0, 0, kTypeCharacter};
+  for (int i = 1; i < 8; ++i) Key(kDown);
+  for (int i = 1; i < 35; ++i) Key(kRight);
+  Keys(" ");
+  for (int i = 0; i < 6; ++i) Key(kRight);
+  Keys(" ");
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 5}, ReportFileName(settings));
+  EXPECT_EQ(console_.RowText(22),
+            "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",165232,\"1:46p\"");
+  EXPECT_TRUE(CellsColored(17, 39, 6, C(0), C(3)));
+  EXPECT_TRUE(CellsColored(17, 45, 1, C(15), C(4)));  // the column cursor
+}
+
+TEST_F(PreviewPage, F2OnTheTablePageOpensThePreviewAndRedrawsThePageAsItWas) {
+  ConversionSettings settings = DirectorySettings(report_);
+  DrawTable(console_, settings, kFieldTable);
+  Key(kDown);  // field row 2
+  const size_t keys_before_preview = 1;
+  Key(kF2);
+  Key(kF2);
+  Key(kPgDn);
+  EXPECT_EQ(EditTable(console_, settings, kFieldTable), kPgDn);
+  EXPECT_NE(console_.ScreenAtKey(keys_before_preview + 1).find("Field 2: Start 2 Length 8"),
+            std::string::npos);
+  // Back on the page: the table, its legend and the cursor on row 2 again.
+  EXPECT_TRUE(RowStarts(11, "   2. "));
+  EXPECT_TRUE(CellsColored(11, 7, 12, C(14), C(0)));
+  EXPECT_EQ(console_.BeepCount(), 0);
+}
+
+TEST_F(PreviewPage, AReportThatCantBeOpenedIsRefusedWithABeep) {
+  ConversionSettings settings = DirectorySettings(files_.PathOf("missing.txt"));
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  EXPECT_EQ(console_.BeepCount(), 1);
+  EXPECT_EQ(settings, DirectorySettings(files_.PathOf("missing.txt")));
+}
+
+}  // namespace
+}  // namespace colsift::testing
