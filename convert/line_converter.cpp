@@ -1,6 +1,7 @@
 #include "convert/line_converter.h"
 
 #include "convert/line_builder.h"
+#include "convert/parallel_converter.h"
 #include "convert/stream_converter.h"
 
 namespace colsift {
@@ -19,6 +20,15 @@ ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& s
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress,
                                const ConvertBuffers& buffers) {
+  // A large regular file goes to all cores; a pipe or a terminal streams on this thread.
+  if (source.CanReadAt() && source.SizeHint() > 0) {
+    const size_t threads = ConversionThreads(static_cast<uint64_t>(source.SizeHint()));
+    if (threads > 0) {
+      ParallelPlan plan;
+      plan.threads = threads;
+      return ConvertInParallel(settings, source, sink, progress, plan);
+    }
+  }
   StreamConverter converter(settings, buffers);
   return converter.Run(source, sink, progress);
 }

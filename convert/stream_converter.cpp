@@ -13,6 +13,9 @@ namespace {
 constexpr int kConversionStep = 700;
 constexpr size_t kSmallestBlock = 64;
 
+// Ends a piece at the line that settles it.
+struct PieceSettled {};
+
 // Drops the zero bytes of the range in place; returns its new size.
 size_t DropZeroBytes(char* data, size_t size) {
   char* zero = static_cast<char*>(std::memchr(data, 0, size));
@@ -46,6 +49,32 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
                                       const ProgressFn& progress) {
   StepScope scope(kConversionStep);
   output_.Append(header_);
+  Convert(source, sink, progress);
+  return counts_;
+}
+
+ConversionCounts StreamConverter::RunPiece(ByteSource& source, ByteSink& sink,
+                                           const GroupValues& incoming, bool first_piece,
+                                           PieceWatch& watch) {
+  builder_.SetValues(incoming);
+  if (first_piece) output_.Append(header_);
+  watch.all_groups = static_cast<uint16_t>((1u << plan_.groups.size()) - 1u);
+  watch_ = &watch;
+  try {
+    if (!watch.settled && watch.known == watch.all_groups) {
+      watch.settled = true;
+      watch.head_bytes = output_.size();
+      if (watch.stop_when_settled) throw PieceSettled{};
+    }
+    Convert(source, sink, {});
+  } catch (const PieceSettled&) {
+    WriteOutput(sink);
+  }
+  watch_ = nullptr;
+  return counts_;
+}
+
+void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
   try {
     ReadAll(source, sink, progress);
   } catch (const RunError&) {
@@ -58,7 +87,6 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
   }
   WriteOutput(sink);
   sink.Flush();
-  return counts_;
 }
 
 void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
@@ -124,7 +152,7 @@ void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
   bool written;
   if (long_line_.Active()) {
     FeedLongLine(data, size);
-    written = builder_.Apply(long_line_.Prefix(), long_line_.Facts(), output_);
+    written = Apply(long_line_.Prefix(), long_line_.Facts());
     long_line_.Reset();
   } else {
     const std::string_view line =
@@ -132,7 +160,7 @@ void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
     LineFacts facts;
     facts.printable = HasPrintable(line.data(), line.size());
     if (facts.printable && !scanner_.Empty()) scanner_.Scan(line.data(), line.size(), facts);
-    written = builder_.Apply(line, facts, output_);
+    written = Apply(line, facts);
   }
   transform_.EndLine();
   if (written) {
@@ -150,11 +178,28 @@ void StreamConverter::FeedLongLine(const char* data, size_t size) {
   long_line_.Feed(piece.data(), piece.size());
 }
 
+bool StreamConverter::Apply(std::string_view line, const LineFacts& facts) {
+  if (watch_ != nullptr && !watch_->settled) Watch(facts);
+  return builder_.Apply(line, facts, output_);
+}
+
+void StreamConverter::Watch(const LineFacts& facts) {
+  // A trigger line sets its columns from its own bytes alone, whatever they held before.
+  if (facts.printable && !facts.excluded) {
+    watch_->known = static_cast<uint16_t>(watch_->known | facts.triggered);
+  }
+  if (watch_->known != watch_->all_groups) return;
+  watch_->settled = true;
+  watch_->head_bytes = sent_ + output_.size();
+  if (watch_->stop_when_settled) throw PieceSettled{};
+}
+
 void StreamConverter::WriteOutput(ByteSink& sink) {
   if (output_.empty()) return;
   sink_failed_ = true;  // cleared once the sink has taken the block
   sink.Write(output_.data(), output_.size());
   sink_failed_ = false;
+  sent_ += output_.size();
   output_.clear();
 }
 

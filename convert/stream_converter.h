@@ -15,6 +15,17 @@
 
 namespace colsift {
 
+// What a conversion of one piece of a larger input notes about its dependence on the group
+// values it started from (the parallel path). Once every group column has been set by a
+// trigger line of the piece, nothing after depends on the lines before the piece.
+struct PieceWatch {
+  uint16_t all_groups = 0;   // a bit for each group column of the plan
+  uint16_t known = 0;        // the columns a trigger line of the piece has set so far
+  bool settled = false;      // every column known
+  uint64_t head_bytes = 0;   // output bytes written before the piece settled
+  bool stop_when_settled = false;  // end the piece at the line that settles it
+};
+
 // The loop around the per-line work: reads the source in large blocks, finds the line ends in
 // place, streams lines longer than a block through a LongLine, and gathers the output into a
 // large buffer that goes to the sink in blocks.
@@ -24,7 +35,16 @@ class StreamConverter {
 
   ConversionCounts Run(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
 
+  // Converts one piece of a larger input that begins at a line start and ends at one, starting
+  // from `incoming` group values. Unlike Run it sets no step (it may run on a worker thread)
+  // and writes the header line only for the first piece. Fills `watch` as it goes.
+  ConversionCounts RunPiece(ByteSource& source, ByteSink& sink, const GroupValues& incoming,
+                            bool first_piece, PieceWatch& watch);
+  // The group values after the lines converted so far.
+  const GroupValues& Values() const { return builder_.Values(); }
+
  private:
+  void Convert(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
   void ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
   // Treats every whole line in [begin_, end_) and moves begin_ past it.
   void TakeWholeLines(ByteSink& sink);
@@ -32,6 +52,8 @@ class StreamConverter {
   // Adds a piece of a line too long for the buffer, as the conversion sees it.
   void FeedLongLine(const char* data, size_t size);
   void WriteOutput(ByteSink& sink);
+  bool Apply(std::string_view line, const LineFacts& facts);
+  void Watch(const LineFacts& facts);
 
   ConversionPlan plan_;
   PatternScanner scanner_;
@@ -47,6 +69,8 @@ class StreamConverter {
   bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
   bool sink_failed_ = false;
   OutputBuffer output_;
+  uint64_t sent_ = 0;  // output bytes handed to the sink
+  PieceWatch* watch_ = nullptr;
   ConversionCounts counts_;
 };
 

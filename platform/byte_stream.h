@@ -13,6 +13,15 @@ class ByteSource {
   virtual size_t Read(char* buffer, size_t capacity) = 0;
   // The total size in bytes when known (a regular file), else -1. Used for progress.
   virtual int64_t SizeHint() const { return -1; }
+  // True when ReadAt works: a regular file opened by name, whose bytes can be read at any
+  // offset by several threads at once.
+  virtual bool CanReadAt() const { return false; }
+  // Reads up to `capacity` bytes from `offset` without moving the position Read uses; returns 0
+  // only at the end. Safe to call from several threads at once. Throws RunError. Only called
+  // when CanReadAt() is true.
+  virtual size_t ReadAt(uint64_t /*offset*/, char* /*buffer*/, size_t /*capacity*/) const {
+    return 0;
+  }
 };
 
 // Where bytes go: a file, standard output, or memory in tests.

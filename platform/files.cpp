@@ -80,6 +80,18 @@ int64_t InputFile::SizeHint() const {
   return static_cast<int64_t>(info.st_size);
 }
 
+bool InputFile::CanReadAt() const { return owned_ && SizeHint() >= 0; }
+
+size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t capacity) const {
+  if (fd_ < 0) ThrowNotOpen();
+  CheckInjectedFault(FileOperation::kRead);
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer, capacity, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) ThrowErrno(errno);
+  }
+}
+
 void InputFile::Close() { Release(true); }
 
 void InputFile::Release(bool report_failure) {

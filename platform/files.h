@@ -34,6 +34,8 @@ class InputFile : public ByteSource {
 
   size_t Read(char* buffer, size_t capacity) override;
   int64_t SizeHint() const override;  // bytes of a regular file, else -1
+  bool CanReadAt() const override;     // a regular file opened by name
+  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override;
   bool IsOpen() const noexcept { return fd_ >= 0; }
   void Close();  // no-op when not open
 

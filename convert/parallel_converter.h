@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "convert/line_converter.h"
+#include "platform/byte_stream.h"
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+// How a conversion spreads over threads. The defaults suit real files; tests make the chunks
+// tiny to cross many chunk seams in a small input.
+struct ParallelPlan {
+  size_t threads = 2;                   // worker threads besides the calling one
+  uint64_t chunk_size = uint64_t{2} << 20;  // bytes of input each worker takes at a time
+  size_t held_output = size_t{3} << 20;     // output a chunk may hold before it must wait
+  ConvertBuffers buffers{size_t{1} << 20, size_t{256} << 10};
+};
+
+// The number of worker threads for converting `size` bytes: 0 (convert on the calling thread)
+// for small inputs and one-core machines, else the cores the machine has, capped.
+// COLSIFT_THREADS=<n> overrides the count (1 or less: single thread).
+size_t ConversionThreads(uint64_t size);
+
+// Converts a source that can be read at any offset (CanReadAt) on worker threads, chunk by
+// chunk, with the same output and the same failures as ConvertStream: the lines before a
+// failing line are written and none after; a failure on a worker is reported here, on the
+// calling thread, for the first failing line in file order. Only the calling thread writes to
+// the sink and calls `progress`, which gets the bytes of input done so far.
+ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
+                                   ByteSink& sink, const ProgressFn& progress,
+                                   const ParallelPlan& plan);
+
+// The first line start at or after `from` (1 or more): just past a line feed, or past a
+// carriage return that no line feed follows (zero bytes between them don't count). Looks only
+// at line starts below `stop` and gives UINT64_MAX when there is none; the end of the input
+// (`size`) counts as a line start.
+uint64_t FindLineStart(const ByteSource& source, uint64_t from, uint64_t stop, uint64_t size);
+
+}  // namespace colsift

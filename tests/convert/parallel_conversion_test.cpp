@@ -1,0 +1,269 @@
+// The chunked conversion on worker threads against the reference model: tiny chunks put chunk
+// seams inside every kind of line end, group values must cross seams, and the error-5 stop
+// and a sink that fills up must leave exactly the bytes a plain run leaves.
+//
+// COLSIFT_PARALLEL_SEED=<seed> replays a run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "convert/parallel_converter.h"
+#include "platform/files.h"
+#include "platform/run_error.h"
+#include "tests/convert/engine_runner.h"
+#include "tests/convert/memory_streams.h"
+#include "tests/convert/reference_model.h"
+
+namespace colsift::testing {
+namespace {
+
+// A report in memory that can be read at any offset, at most `chunk` bytes a read.
+class OffsetSource : public ByteSource {
+ public:
+  explicit OffsetSource(std::string bytes, size_t chunk = kNoLimit)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  size_t Read(char*, size_t) override { return 0; }
+  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override {
+    if (offset >= bytes_.size()) return 0;
+    const size_t n = std::min({capacity, chunk_, bytes_.size() - static_cast<size_t>(offset)});
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+};
+
+struct ParallelRun {
+  std::string output;
+  int error_number = 0;
+};
+
+ParallelRun RunParallel(const ConversionSettings& settings, const std::string& report,
+                        const ParallelPlan& plan, size_t sink_limit = kNoLimit,
+                        size_t read_chunk = kNoLimit) {
+  OffsetSource source(report, read_chunk);
+  MemorySink sink(sink_limit);
+  ParallelRun run;
+  try {
+    ConvertInParallel(settings, source, sink, {}, plan);
+  } catch (const RunError& e) {
+    run.error_number = e.ErrorNumber();
+  }
+  run.output = sink.bytes();
+  return run;
+}
+
+class Generator {
+ public:
+  explicit Generator(uint64_t seed) : rng_(seed) {}
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(int percent) { return Int(1, 100) <= percent; }
+  template <typename T>
+  T Pick(const std::vector<T>& items) {
+    return items[static_cast<size_t>(Int(0, static_cast<int>(items.size()) - 1))];
+  }
+
+  ConversionSettings MakeSettings() {
+    ConversionSettings s;
+    const std::vector<std::string> phrases = {"Page", "total", "  ==  ", "zz", "", "x y"};
+    for (int k = 1; k <= 3; ++k) {
+      if (Chance(60)) s.exclusions.Phrase(k) = Pick(phrases);
+    }
+    const std::vector<std::string> triggers = {"CUST", "Region", "cust", "A", "#", "Zone 9"};
+    const int groups = Int(0, 4);
+    for (int row = 1; row <= groups; ++row) {
+      TableRow& r = s.GroupIdTable().Row(row);
+      r = {Pick(triggers), static_cast<int16_t>(Int(1, 12)), static_cast<int16_t>(Int(0, 12)),
+           Pick(std::vector<int16_t>{0, 1, 2})};
+      if (Chance(8)) r.start = 0;  // stops the run at its first trigger line
+    }
+    for (int row = 1; row <= Int(0, 5); ++row) {
+      s.FieldTable().Row(row) = {"f", static_cast<int16_t>(Int(1, 20)),
+                                 static_cast<int16_t>(Int(1, 10)),
+                                 Pick(std::vector<int16_t>{0, 1, 2})};
+    }
+    ConversionOptions& o = s.options;
+    o.quote_doubling = Chance(20);
+    o.header_line = Chance(20);
+    o.group_levels = Chance(30);
+    o.strip_form_feeds = Chance(20);
+    o.expand_tabs = Chance(20);
+    o.signs = Chance(20);
+    return s;
+  }
+
+  std::string Line() {
+    const std::vector<std::string> words = {"CUST 1", "cust 22", "Region N", "A", "#", "Page 3",
+                                            "TOTAL", "1,234.50-", "\t", "\f", "\"q\"", "zz",
+                                            "Zone 9", "  ", "x y", "(12)", "~~", "\xC4\xC4"};
+    std::string line;
+    const int parts = Chance(5) ? Int(30, 200) : Int(0, 6);  // now and then longer than a chunk
+    for (int i = 0; i < parts; ++i) line += Pick(words) + std::string(static_cast<size_t>(Int(0, 3)), ' ');
+    return line;
+  }
+
+  std::string MakeReport() {
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\n\r", std::string("\r\0\n", 3),
+                                           std::string("\r\0\0", 3), std::string("\0\n", 2)};
+    std::string report;
+    for (int i = Int(0, 80); i > 0; --i) report += Line() + Pick(ends);
+    if (Chance(50)) report += Line();
+    return report;
+  }
+
+  ParallelPlan MakePlan() {
+    ParallelPlan plan;
+    plan.threads = static_cast<size_t>(Int(1, 3));
+    plan.chunk_size = static_cast<uint64_t>(Pick(std::vector<int>{1, 2, 3, 7, 16, 50, 200, 5000}));
+    plan.held_output = static_cast<size_t>(Pick(std::vector<int>{1, 40, 300, 1 << 20}));
+    plan.buffers = {Pick(std::vector<size_t>{64, 100, 4096}), Pick(std::vector<size_t>{1, 30, 4096})};
+    return plan;
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+uint64_t Seed() {
+  const char* text = std::getenv("COLSIFT_PARALLEL_SEED");
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : std::random_device{}();
+}
+
+TEST(ParallelConversion, MatchesReferenceModelAcrossChunkSeams) {
+  const uint64_t seed = Seed();
+  std::cout << "parallel seed: " << seed << " (COLSIFT_PARALLEL_SEED=" << seed << " replays it)\n";
+  int error_five_runs = 0;
+  int full_sink_runs = 0;
+  for (int i = 0; i < 250; ++i) {
+    Generator gen(seed * 7919u + static_cast<uint64_t>(i));
+    const ConversionSettings settings = gen.MakeSettings();
+    const std::string report = gen.MakeReport();
+    const ParallelPlan plan = gen.MakePlan();
+    ModelFaults faults;
+    if (gen.Chance(20)) {
+      const size_t full = ModelConvert(settings, report).output.size();
+      faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 5));
+      ++full_sink_runs;
+    }
+    const ModelOutcome expected = ModelConvert(settings, report, faults);
+    if (expected.error_number == 5) ++error_five_runs;
+    const size_t read_chunk = gen.Pick(std::vector<size_t>{1, 5, kNoLimit});
+    const ParallelRun actual = RunParallel(settings, report, plan, faults.sink_limit, read_chunk);
+    if (actual.output != expected.output || actual.error_number != expected.error_number) {
+      ADD_FAILURE() << "seed " << seed << " iteration " << i << ": threads " << plan.threads
+                    << ", chunk " << plan.chunk_size << ", held " << plan.held_output
+                    << ", sink limit " << faults.sink_limit << "\nmodel error "
+                    << expected.error_number << ", parallel error " << actual.error_number
+                    << "\nmodel:    [" << expected.output << "]\nparallel: [" << actual.output << "]";
+      return;
+    }
+  }
+  EXPECT_GT(error_five_runs, 0);
+  EXPECT_GT(full_sink_runs, 0);
+}
+
+// A group value set once near the top must reach every chunk, however many guessed wrong.
+TEST(ParallelConversion, GroupValueSetOnceReachesEveryChunk) {
+  ConversionSettings settings;
+  settings.GroupIdTable().Row(1) = {"REPORT DATE", 13, 8, kTypeCharacter};
+  settings.FieldTable().Row(1) = {"n", 1, 6, kTypeNumeric};
+  std::string report = "REPORT DATE 01-02-90\r\n";
+  for (int i = 0; i < 3000; ++i) report += std::to_string(100000 + i) + "\r\n";
+  ParallelPlan plan;
+  plan.threads = 3;
+  plan.chunk_size = 512;
+  const ParallelRun run = RunParallel(settings, report, plan);
+  EXPECT_EQ(run.error_number, 0);
+  EXPECT_EQ(run.output, ModelConvert(settings, report).output);
+}
+
+// The first trigger line that can't be cut ends the run: nothing of later chunks is written,
+// although their workers may have converted them already.
+TEST(ParallelConversion, ErrorFiveStopsAtFirstFailingLineInFileOrder) {
+  ConversionSettings settings;
+  settings.GroupIdTable().Row(1) = {"BAD", 0, 3, kTypeCharacter};
+  settings.FieldTable().Row(1) = {"n", 1, 8, kTypeCharacter};
+  std::string report;
+  for (int i = 0; i < 2000; ++i) report += "line " + std::to_string(i) + (i % 700 == 699 ? " BAD\n" : "\n");
+  ParallelPlan plan;
+  plan.threads = 3;
+  plan.chunk_size = 256;
+  const ParallelRun run = RunParallel(settings, report, plan);
+  EXPECT_EQ(run.error_number, 5);
+  const std::string expected = ModelConvert(settings, report).output;
+  EXPECT_EQ(run.output, expected);
+  EXPECT_NE(expected.find("\"line 698\""), std::string::npos);
+  EXPECT_EQ(run.output.find("\"line 700\""), std::string::npos);
+}
+
+TEST(FindLineStart, FindsTheStartOfTheNextLineWhateverTheLineEnd) {
+  struct Case {
+    std::string bytes;
+    uint64_t from;
+    uint64_t stop;
+    uint64_t expected;
+  };
+  const std::string crzlf("ab\r\0\ncd", 7);
+  const std::string crz("ab\r\0\0cd", 7);
+  const std::vector<Case> cases = {
+      {"ab\ncd", 1, 99, 3},      {"ab\ncd", 3, 99, 3},     {"ab\ncd", 4, 99, 5},
+      {"ab\r\ncd", 3, 99, 4},    {"ab\r\ncd", 4, 99, 4},   {"ab\rcd", 2, 99, 3},
+      {"ab\n\rcd", 3, 99, 3},    {"ab\n\rcd", 4, 99, 4},   {crzlf, 3, 99, 5},
+      {crzlf, 4, 99, 5},         {crz, 3, 99, 3},          {crz, 4, 99, 7},
+      {"abcdef", 2, 99, 6},      {"abcdef", 2, 5, UINT64_MAX}, {"ab\r\ncd", 3, 4, UINT64_MAX},
+      {"ab\ncd", 1, 3, UINT64_MAX}, {"ab\ncd", 1, 4, 3},
+  };
+  for (const Case& c : cases) {
+    OffsetSource source(c.bytes, 1);
+    EXPECT_EQ(FindLineStart(source, c.from, c.stop, c.bytes.size()), c.expected)
+        << "from " << c.from << " stop " << c.stop << " in " << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// Through a real file and ConvertStream: COLSIFT_THREADS turns the parallel path on for it.
+TEST(ParallelConversion, NamedFileConvertsOnWorkersWithTheSameOutput) {
+  ConversionSettings settings;
+  settings.exclusions.Phrase(1) = "page";
+  settings.GroupIdTable().Row(1) = {"Customer", 10, 6, kTypeCharacter};
+  settings.FieldTable().Row(1) = {"a", 1, 8, kTypeCharacter};
+  settings.FieldTable().Row(2) = {"b", 10, 9, kTypeNumeric};
+  std::string report;
+  for (int i = 0; i < 250000; ++i) {
+    if (i % 40 == 0) report += "Customer C" + std::to_string(i) + "\r\n";
+    else if (i % 97 == 0) report += "Page " + std::to_string(i) + "\r\n";
+    else report += "item" + std::to_string(i % 1000) + "  " + std::to_string(i) + ".25-\r\n";
+  }
+  char name[] = "/tmp/colsift_parallel_XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, report.data(), report.size()), static_cast<ssize_t>(report.size()));
+  ::close(fd);
+  ::setenv("COLSIFT_THREADS", "3", 1);
+  std::string parallel_output;
+  {
+    platform::InputFile input = platform::InputFile::Open(name);
+    EXPECT_TRUE(input.CanReadAt());
+    MemorySink sink;
+    ConvertStream(settings, input, sink);
+    parallel_output = sink.bytes();
+  }
+  ::unsetenv("COLSIFT_THREADS");
+  std::remove(name);
+  EXPECT_GT(report.size(), size_t{3} << 20);  // more than one chunk
+  EXPECT_EQ(parallel_output, Convert(settings, report));
+}
+
+}  // namespace
+}  // namespace colsift::testing
