@@ -19,6 +19,10 @@ class EditorPages : public RunPages {
     ShowExclusions(console, exclusions);
     return EditExclusions(console, exclusions, options);
   }
+  KeyResult ExclusionPageOfSettings(Console& console, ConversionSettings& settings) override {
+    ShowExclusions(console, settings.exclusions);
+    return EditExclusions(console, settings);
+  }
   KeyResult TablePage(Console& console, ConversionSettings& settings, int table) override {
     DrawTable(console, settings, table);
     return EditTable(console, settings, table);

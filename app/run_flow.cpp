@@ -112,8 +112,7 @@ class Flow {
     StepScope scope(60);
     console_.SetColors(C(7), C(1));
     console_.ClearWindow();
-    const KeyResult key = c_.pages.ExclusionPageWithOptions(console_, c_.settings.exclusions,
-                                                            c_.settings.options);
+    const KeyResult key = c_.pages.ExclusionPageOfSettings(console_, c_.settings);
     if (key == kEsc) QuitProgram(console_, kExitSuccess);
     if (key == kPgUp) {
       console_.Beep();

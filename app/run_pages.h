@@ -22,6 +22,10 @@ class RunPages {
                                              ConversionOptions& /*options*/) {
     return ExclusionPage(console, exclusions);
   }
+  // The exclusion page of the whole settings: options on F3, the preview of the input on F2.
+  virtual KeyResult ExclusionPageOfSettings(Console& console, ConversionSettings& settings) {
+    return ExclusionPageWithOptions(console, settings.exclusions, settings.options);
+  }
   // DrawTable and EditTable for table 0 or 1; returns kPgUp, kPgDn or kEsc.
   virtual KeyResult TablePage(Console& console, ConversionSettings& settings, int table) = 0;
 };

@@ -5,6 +5,7 @@
 #include "editors/glyphs.h"
 #include "editors/options_dialog.h"
 #include "editors/pages.h"
+#include "editors/preview_page.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "screen/boxes.h"
@@ -50,9 +51,10 @@ void ShowExclusions(Console& console, const ExclusionList& exclusions) {
   }
 }
 
-// The page; `options` is null when it has no options dialog to offer.
+// The page; `options` is null when it has no options dialog to offer, `whole` (the settings
+// the list belongs to) when it has no report to preview.
 static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
-                                ConversionOptions* options) {
+                                ConversionOptions* options, ConversionSettings* whole) {
   StepScope scope(4000);
   for (;;) {  // (re)start: legend, cursor on entry 1
     ShowLegend(console);
@@ -108,6 +110,17 @@ static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
           ShowExclusions(console, exclusions);
           restart = true;
           break;
+        case kF2:  // the preview, then the page as it was
+          if (whole == nullptr) {
+            console.Beep();
+            break;
+          }
+          ShowPreview(console, *whole, {PreviewTarget::kExclusionPage, 1}, ReportFileName(*whole));
+          console.SetColors(C(7), C(1));
+          ShowExclusions(console, exclusions);
+          ShowLegend(console);
+          previous = 0;
+          break;
         case kF3:
           if (options == nullptr) {
             console.Beep();
@@ -127,11 +140,15 @@ static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
 }
 
 KeyResult EditExclusions(Console& console, ExclusionList& exclusions) {
-  return EditExclusions(console, exclusions, nullptr);
+  return EditExclusions(console, exclusions, nullptr, nullptr);
 }
 
 KeyResult EditExclusions(Console& console, ExclusionList& exclusions, ConversionOptions& options) {
-  return EditExclusions(console, exclusions, &options);
+  return EditExclusions(console, exclusions, &options, nullptr);
+}
+
+KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
+  return EditExclusions(console, settings.exclusions, &settings.options, &settings);
 }
 
 }  // namespace colsift

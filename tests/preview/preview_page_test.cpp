@@ -170,6 +170,21 @@ TEST_F(PreviewPage, F2OnTheTablePageOpensThePreviewAndRedrawsThePageAsItWas) {
   EXPECT_EQ(console_.BeepCount(), 0);
 }
 
+TEST_F(PreviewPage, F2OnTheExclusionPageMarksLinesAndComesBackToTheSameEntry) {
+  ConversionSettings settings = DirectorySettings(report_);
+  ShowExclusions(console_, settings.exclusions);
+  Keys({kDown, kDown});  // entry 3
+  Key(kF2);
+  Key(kF2);
+  Key(kPgDn);
+  EXPECT_EQ(EditExclusions(console_, settings), kPgDn);
+  const std::string preview = console_.ScreenAtKey(3);
+  EXPECT_EQ(RowOf(preview, 11).substr(0, 3), "G 1");
+  EXPECT_TRUE(RowStarts(11, "                   ►   3. bytes free"));
+  EXPECT_TRUE(CellsColored(11, 27, 10, C(14), C(0)));
+  EXPECT_EQ(console_.BeepCount(), 0);
+}
+
 TEST_F(PreviewPage, AReportThatCantBeOpenedIsRefusedWithABeep) {
   ConversionSettings settings = DirectorySettings(files_.PathOf("missing.txt"));
   ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
