@@ -1,0 +1,105 @@
+#include "convert/conversion_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../convert/settings_builder.h"
+#include "platform/report_reader.h"
+#include "report_files.h"
+
+namespace colsift::testing {
+namespace {
+
+class ConversionCheck : public ReportFileTest {};
+
+TEST_F(ConversionCheck, CountsLinesAndNamesTheSuspectOnes) {
+  // Columns: 1-6 name (C), 8-13 amount (N), 15-19 code (untyped).
+  const std::string report =
+      "Customer ACME\r\n"          // 1 trigger
+      "Page 1\r\n"                 // 2 excluded
+      "\r\n"                       // 3 blank
+      "ALPHA  12.50  A1\r\n"       // 4 fine
+      "BETA   n/a    B2\r\n"       // 5 numeric without a digit
+      "GAMMA  12O    C3\r\n"       // 6 numeric with a letter
+      "DE\"TA  1      D4\r\n"      // 7 double quote in a C value
+      "EPS,L  2      E5\r\n"       // 8 comma in a C value
+      "ZETA   3      F,6\r\n"      // 9 comma in an untyped value
+      "LONGNAME 4    G7\r\n"       // 10 name runs past column 6
+      "Customer BOLT\r\n"          // 11 trigger
+      "Total page\r\n";            // 12 excluded (phrase 1 wins over 2)
+  const ConversionSettings settings = Settings()
+                                          .Exclude("page")
+                                          .Exclude("total")
+                                          .Group("customer", 10, 4, kTypeCharacter)
+                                          .Field(1, 6, kTypeCharacter)
+                                          .Field(8, 6, kTypeNumeric)
+                                          .Field(15, 5, kTypeNone);
+  platform::ReportReader reader(WriteReport(report));
+  const CheckSummary summary = CheckReport(settings, reader);
+  EXPECT_EQ(summary.lines_read, 12u);
+  EXPECT_EQ(summary.blank, 1u);
+  EXPECT_EQ(summary.excluded, 2u);
+  EXPECT_EQ(summary.by_phrase[0], 2u);
+  EXPECT_EQ(summary.by_phrase[1], 0u);
+  EXPECT_EQ(summary.triggers, 2u);
+  EXPECT_EQ(summary.by_group_row[0], 2u);
+  EXPECT_EQ(summary.written, 7u);
+  EXPECT_EQ(summary.skipped, 0u);
+  const std::vector<SuspectLine> expected = {
+      {5, "field 2 (N) holds no digit"},
+      {6, "field 2 (N) holds letters"},
+      {7, "field 1 (C) holds a double quote"},
+      {8, "field 1 (C) holds a comma"},
+      {9, "field 3 holds a comma that splits the row"},
+      {10, "field 1 (C) may be cut short: column 7 is not blank"},
+  };
+  ASSERT_EQ(summary.suspects.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(summary.suspects[i].line, expected[i].line);
+    EXPECT_EQ(summary.suspects[i].reason, expected[i].reason);
+  }
+
+  const std::vector<std::string> lines = CheckReportLines(settings, summary);
+  const std::vector<std::string> head(lines.begin(), lines.begin() + 14);
+  EXPECT_EQ(head, (std::vector<std::string>{
+                      "     Check of the conversion:",
+                      " ",
+                      "        Lines read                          12",
+                      "        Blank                                1",
+                      "        Excluded                             2",
+                      "           1. page                           2",
+                      "           2. total                          0",
+                      "        Group id lines                       2",
+                      "           1. customer                       2",
+                      "        Written                              7",
+                      "        Skipped (no field rows)              0",
+                      " ",
+                      "     Suspect Lines: 6",
+                      " ",
+                  }));
+  EXPECT_EQ(lines.back(), "        Line       10: field 1 (C) may be cut short: column 7 is not blank");
+}
+
+TEST_F(ConversionCheck, KeepsTwentySuspectLinesAndStopsWhereTheConversionWould) {
+  std::string report;
+  for (int i = 0; i < 30; ++i) report += "x,y\r\n";
+  report += "HEAD\r\nafter\r\n";
+  const ConversionSettings settings =
+      Settings().Group("HEAD", 0, 2, kTypeCharacter).Field(1, 3, kTypeCharacter);
+  platform::ReportReader reader(WriteReport(report));
+  const CheckSummary summary = CheckReport(settings, reader);
+  EXPECT_EQ(summary.suspect_count, 30u);
+  EXPECT_EQ(summary.suspects.size(), CheckSummary::kMostSuspects);
+  EXPECT_EQ(summary.stopped_at_line, 31u);
+  EXPECT_EQ(summary.stopped_group_row, 1);
+  EXPECT_EQ(summary.lines_read, 31u);
+  const std::vector<std::string> lines = CheckReportLines(settings, summary);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     Suspect Lines: 30 (the first 20 shown)"),
+            lines.end());
+}
+
+}  // namespace
+}  // namespace colsift::testing
