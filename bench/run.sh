@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Whole-program benchmark: builds in release mode, generates a ledger report in a temporary
+# directory, and times colsift on one thread and on all cores, the awk script convert.awk
+# (mawk) and `wc -l` over the same file, in turns. Prints the median of RUNS runs as MB/s,
+# the ratios, and the peak RSS of each from /usr/bin/time -v; then the memory checks on a
+# larger file and on one line without a line end.
+#
+#   bench/run.sh                      # 1 GB report, 3 runs, memory checks on 2 GB and 1 GB
+#   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
+# Environment: SIZE_MB, RUNS, THREADS (parallel count, default: all cores), MEMORY (0 skips
+# the memory checks), BIG_MB, LINE_MB, BUILD_DIR, TMPDIR.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+size_mb=${SIZE_MB:-1024}
+runs=${RUNS:-3}
+threads=${THREADS:-$(nproc)}
+memory=${MEMORY:-1}
+big_mb=${BIG_MB:-2048}
+line_mb=${LINE_MB:-1024}
+build=${BUILD_DIR:-$root/build-bench}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLSIFT_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target colsift generate_report colsift_convert_benchmark -j4 >/dev/null
+colsift=$build/colsift
+generate=$build/bench/generate_report
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/colsift-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+report=$work/report.txt
+"$generate" --megabytes="$size_mb" --parameters="$work/ledger.par" "$report"
+bytes=$(stat -c %s "$report")
+cat "$report" >/dev/null  # into the page cache
+
+# Runs a command once under /usr/bin/time; prints "seconds rss_kib".
+measure() {
+  local log=$work/time.log
+  /usr/bin/time -v -o "$log" "$@" >/dev/null
+  local wall rss
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log")
+  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+  echo "$wall" | awk -F: -v rss="$rss" '{s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, rss}'
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+
+names=(single parallel awk wc)
+declare -A times rss
+for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
+for ((r = 1; r <= runs; r++)); do
+  for name in "${names[@]}"; do
+    case $name in
+      single) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
+      parallel) read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/parallel.csv") ;;
+      awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
+      wc) read -r t m < <(measure wc -l "$report") ;;
+    esac
+    times[$name]+="$t"$'\n'
+    (( m > rss[$name] )) && rss[$name]=$m
+  done
+done
+cmp -s "$work/single.csv" "$work/parallel.csv" || { echo "parallel output differs" >&2; exit 1; }
+rm -f "$work"/*.csv
+
+declare -A med
+for name in "${names[@]}"; do med[$name]=$(printf '%s' "${times[$name]}" | median); done
+mbps() { awk -v b="$bytes" -v s="$1" 'BEGIN {printf "%.0f", b / 1e6 / s}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}'; }
+
+echo
+echo "Report: $((bytes / 1000000)) MB, $(nproc) cores, median of $runs runs, parallel with $threads threads"
+printf '| %-26s | %8s | %8s | %12s |\n' "Run" "seconds" "MB/s" "peak RSS MiB"
+printf '|%s|%s|%s|%s|\n' "----------------------------" "----------" "----------" "--------------"
+for name in "${names[@]}"; do
+  case $name in
+    single) label="colsift, 1 thread" ;;
+    parallel) label="colsift, $threads threads" ;;
+    awk) label="mawk convert.awk" ;;
+    wc) label="wc -l" ;;
+  esac
+  printf '| %-26s | %8.3f | %8s | %12.1f |\n' "$label" "${med[$name]}" "$(mbps "${med[$name]}")" \
+    "$(awk -v k="${rss[$name]}" 'BEGIN {print k / 1024}')"
+done
+echo
+echo "single / wc -l:       $(ratio "${med[single]}" "${med[wc]}")"
+echo "single / awk:         $(ratio "${med[single]}" "${med[awk]}")"
+echo "parallel / single:    $(ratio "${med[parallel]}" "${med[single]}")"
+echo "parallel / wc -l:     $(ratio "${med[parallel]}" "${med[wc]}")"
+
+if [[ $memory != 0 ]]; then
+  rm -f "$report"
+  echo
+  echo "Memory (peak RSS):"
+  "$generate" --megabytes="$big_mb" "$report"
+  read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  echo "  ${big_mb} MB report, 1 thread:        $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
+  read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  echo "  ${big_mb} MB report, $threads threads:      $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
+  rm -f "$report"
+  "$generate" --megabytes="$line_mb" --one-line "$report"
+  read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  echo "  ${line_mb} MB single line, 1 thread:   $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
+  read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  echo "  ${line_mb} MB single line, $threads threads: $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
+fi
+
+echo
+echo "Micro-benchmarks:"
+"$build/bench/colsift_convert_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E "^BM_" || true
