@@ -85,11 +85,13 @@ struct LongOptionParser {
       return;
     }
     if (equals != std::string::npos &&
-        (name == "quiet" || name == "mono" || name == "quick" || name == "help" ||
+        (name == "quiet" || name == "check" || name == "mono" || name == "quick" || name == "help" ||
          name == "version")) {
       Fail("option --" + name + " takes no value");
     } else if (name == "quiet") {
       line.quiet = true;
+    } else if (name == "check") {
+      line.check = true;
     } else if (name == "mono") {
       line.force_mono = true;
     } else if (name == "quick") {
@@ -150,6 +152,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Fail("the conversion options need a parameter file (--params=FILE)");
   }
 
+  if (line.check && !line.batch_run) {
+    options.Fail("--check needs a parameter file (--params=FILE)");
+  } else if (line.check && line.input_override == "-") {
+    options.Fail("--check reads its input twice: name a file, not \"-\"");
+  }
+
   if (options.help) {
     line.action = CommandLine::Action::kHelp;
   } else if (options.version) {
@@ -183,6 +191,8 @@ std::string UsageText() {
          "  --expand-tabs     expand tabs to stops every 8 columns before cutting\n"
          "  --signs           read 12-, 12CR and (12) in numeric fields as -12\n"
          "\n"
+         "  --check         print a check of the conversion (lines read, blank, excluded,\n"
+         "                  group id lines, written, suspect values); no output is written\n"
          "  --quiet         draw no screen, even in a terminal (for batch loops)\n"
          "  --mono, /M      use the monochrome palette\n"
          "  --quick, $$Q    play the sample screen without pauses\n"

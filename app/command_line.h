@@ -27,6 +27,8 @@ struct CommandLine {
   // input or output.
   std::optional<std::string> input_override;
   std::optional<std::string> output_override;
+  // --check: print what the conversion would do, without opening or emptying the output.
+  bool check = false;
   bool quiet = false;  // --quiet: headless even in a terminal
   // --rfc4180, --header, --group-levels, --strip-formfeed, --expand-tabs, --signs: options
   // switched on for the unattended run, whatever the parameter file holds.

@@ -19,7 +19,7 @@ void WriteError(const std::string& message) {
 
 // Nothing may be drawn when a script or a pipe is on either end, or when asked for quiet.
 bool WantsHeadless(const CommandLine& line) {
-  return line.quiet || line.UsesStandardStreams() || !isatty(STDIN_FILENO) ||
+  return line.quiet || line.check || line.UsesStandardStreams() || !isatty(STDIN_FILENO) ||
          !isatty(STDOUT_FILENO);
 }
 

@@ -23,6 +23,7 @@ struct RunContext {
 
   bool unattended = false;  // no pauses in the sample screen
   bool batch_run = false;   // the unattended conversion
+  bool check_run = false;   // --check: the unattended run only reports what it would do
   // Names given by --input / --output for the unattended run ("-": standard input / output).
   std::optional<std::string> input_override;
   std::optional<std::string> output_override;

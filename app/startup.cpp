@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/check_run.h"
 #include "app/convert_file.h"
 #include "app/error_recovery.h"
 #include "app/program.h"
@@ -68,6 +69,10 @@ void RunUnattended(RunContext& context) {
   try {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
+    if (context.check_run) {
+      RunCheck(context);
+      QuitProgram(context.console, kExitSuccess);
+    }
     context.input = OpenUnattendedInput(context);
     context.output = OpenUnattendedOutput(context);
     ConvertFile(context);
@@ -84,6 +89,7 @@ void StartProgram(RunContext& context, const CommandLine& line) {
   const std::string adapter_code = SettleAdapter(context.console);
   context.unattended = line.unattended;
   context.batch_run = line.batch_run;
+  context.check_run = line.check;
   context.settings.parameter_file_name = line.parameter_file_name;
   context.input_override = line.input_override;
   context.output_override = line.output_override;

@@ -1,0 +1,27 @@
+#include "app/check_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "convert/conversion_check.h"
+#include "platform/error_numbers.h"
+#include "platform/report_reader.h"
+#include "platform/run_error.h"
+#include "platform/step_number.h"
+
+namespace colsift {
+
+void RunCheck(RunContext& context) {
+  StepScope open_scope(35);  // opening the input, as for the conversion
+  platform::ReportReader report(
+      context.input_override.value_or(FileNameToOpen(context.settings.input_file_name)));
+  StepScope scope(700);
+  const CheckSummary summary = CheckReport(context.settings, report);
+  std::string text;
+  for (const std::string& line : CheckReportLines(context.settings, summary)) text += line + "\n";
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw RunError(err::kDeviceIoError, "standard output");
+  }
+}
+
+}  // namespace colsift

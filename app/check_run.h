@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/run_context.h"
+
+namespace colsift {
+
+// The unattended check (--check): reads the input named by the parameter file (or --input)
+// a line at a time, as the conversion would, and prints the check's summary to standard
+// output. Opens no output file. Throws RunError like the conversion's stages.
+void RunCheck(RunContext& context);
+
+}  // namespace colsift
