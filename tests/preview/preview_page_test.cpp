@@ -185,6 +185,20 @@ TEST_F(PreviewPage, F2OnTheExclusionPageMarksLinesAndComesBackToTheSameEntry) {
   EXPECT_EQ(console_.BeepCount(), 0);
 }
 
+TEST_F(PreviewPage, F4ShowsTheCheckOfTheWholeConversion) {
+  ConversionSettings settings = DirectorySettings(report_);
+  Key(kF4);
+  Key(kF2);  // back from the check
+  Key(kF2);  // out of the preview
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  const std::string check = console_.ScreenAtKey(1);
+  EXPECT_EQ(RowOf(check, 9), "     Check of the conversion:");
+  EXPECT_EQ(RowOf(check, 11), "        Lines read                          11");
+  EXPECT_EQ(RowOf(check, 19), "        Written                              3");
+  EXPECT_EQ(RowOf(check, 24), " {F2∙F4}Back {↑↓}Scroll {Pg↑↓}Page {Home∙End}Top∙Bot");
+  EXPECT_TRUE(RowStarts(9, "    ....+...10"));  // the preview again
+}
+
 TEST_F(PreviewPage, AReportThatCantBeOpenedIsRefusedWithABeep) {
   ConversionSettings settings = DirectorySettings(files_.PathOf("missing.txt"));
   ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
