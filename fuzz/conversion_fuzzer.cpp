@@ -1,8 +1,11 @@
 // Any settings (from a record of fuzzed bytes) and any report bytes, converted by the engine
-// with fuzzed buffer and read sizes and compared with the plain reference model: the same
-// bytes written and the same way of ending, also when the source or the sink fails.
+// with fuzzed buffer and read sizes, and on worker threads in tiny chunks, and compared with
+// the plain reference model: the same bytes written and the same way of ending, also when the
+// source or the sink fails.
+#include <algorithm>
 #include <cstring>
 
+#include "convert/parallel_converter.h"
 #include "fuzz/fuzz_bytes.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/reference_model.h"
@@ -12,6 +15,25 @@ namespace {
 constexpr size_t kReadSizes[] = {64, 65, 100, 257, 4096, size_t{1} << 20};
 constexpr size_t kWriteSizes[] = {1, 7, 64, 1000, size_t{1} << 20};
 constexpr size_t kChunks[] = {1, 3, 17, 100, 4096, colsift::testing::kNoLimit};
+constexpr uint64_t kParallelChunks[] = {1, 2, 7, 64, 1000};
+
+// A report in memory that can be read at any offset, as a named regular file can.
+class OffsetSource : public colsift::ByteSource {
+ public:
+  explicit OffsetSource(const std::string& bytes) : bytes_(bytes) {}
+  size_t Read(char*, size_t) override { return 0; }
+  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override {
+    if (offset >= bytes_.size()) return 0;
+    const size_t n = std::min(capacity, bytes_.size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  const std::string& bytes_;
+};
 
 }  // namespace
 
@@ -42,5 +64,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const EngineRun actual = RunEngine(settings, report, faults, buffers, chunk);
   COLSIFT_FUZZ_CHECK(actual.outcome.error_number == expected.error_number);
   COLSIFT_FUZZ_CHECK(actual.outcome.output == expected.output);
+
+  // On worker threads, when the fault byte asks for it (the source can't fail there).
+  if ((fault & 1) == 0 && (shape & 0x80) != 0) {
+    ParallelPlan plan;
+    plan.threads = 1 + (fault >> 6);
+    plan.chunk_size = kParallelChunks[(fault >> 2) % 5];
+    plan.held_output = 64;
+    plan.buffers = {64, 64};
+    OffsetSource source(report);
+    MemorySink sink(faults.sink_limit);
+    int error_number = 0;
+    try {
+      ConvertInParallel(settings, source, sink, {}, plan);
+    } catch (const RunError& e) {
+      error_number = e.ErrorNumber();
+    }
+    COLSIFT_FUZZ_CHECK(error_number == expected.error_number);
+    COLSIFT_FUZZ_CHECK(sink.bytes() == expected.output);
+  }
   return 0;
 }
