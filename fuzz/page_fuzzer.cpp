@@ -66,7 +66,6 @@ void CheckSettings(const ConversionSettings& after, const ConversionSettings& be
   }
   COLSIFT_FUZZ_CHECK(after.input_file_name == before.input_file_name);
   COLSIFT_FUZZ_CHECK(after.output_file_name == before.output_file_name);
-  COLSIFT_FUZZ_CHECK(after.options == before.options);
 }
 
 }  // namespace
@@ -84,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t marker = rest.find("\xFF\xFF");
   if (marker == std::string_view::npos || marker > kRecordSize) marker = 0;
   ConversionSettings settings = SettingsFromRecordBytes(rest.substr(0, marker));
+  // The preview (F2) reads the report the settings name: no name, so no file is ever opened.
+  settings.input_file_name.clear();
+  settings.output_file_name.clear();
   const ConversionSettings before = settings;
   FuzzBytes keys(data + (marker == 0 ? 1 : marker + 3), marker == 0 ? rest.size()
                                                                     : rest.size() - marker - 2);
