@@ -18,6 +18,7 @@ namespace colsift::testing {
 namespace {
 
 using platform::ReportReader;
+using namespace std::string_literals;
 
 // The lines of `bytes` split the way the conversion splits them, written out plainly.
 std::vector<std::string> SplitPlainly(const std::string& bytes) {
@@ -45,12 +46,12 @@ const std::vector<std::string> kLineEndCases = {
     "one line without an end",
     "a\r\nb\r\nc\r\n",
     "a\rb\nc\r\n\r\nd",
-    "cr then zero then lf\r\0\nnext\r\n",
-    std::string("zeros\0 inside\0\0 a line\r\n\0\0", 30),
+    "cr then zero then lf\r\0\nnext\r\n"s,
+    "zeros\0 inside\0\0 a line\r\n\0\0"s,
     "\r\n\r\n\n\r",
     "lf\n\ncrlf at block seams " + std::string(40, 'x') + "\r\n" + std::string(15, 'y') + "\r",
-    std::string("only zeros after the last end\n\0\0\0", 34),
-    std::string("zeros form an empty line\n\0\0\nlast", 34),
+    "only zeros after the last end\n\0\0\0"s,
+    "zeros form an empty line\n\0\0\nlast"s,
 };
 
 class ReportReaderTest : public ReportFileTest {};
