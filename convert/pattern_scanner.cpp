@@ -1,6 +1,7 @@
 #include "convert/pattern_scanner.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,13 +17,42 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
 
+// One unsigned compare tests 33 <= c <= 122.
+bool IsPrintable(unsigned char c) { return static_cast<unsigned char>(c - 33) <= 122 - 33; }
+
+#if defined(__SSE2__)
+inline __m128i Load(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i LoadAligned(const uint8_t* p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// A bit for each of the 16 bytes at `p` that lies in 33..122.
+inline unsigned PrintableMask(const unsigned char* p) {
+  const __m128i shifted = _mm_sub_epi8(Load(p), _mm_set1_epi8(33));
+  const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(122 - 33)), shifted);
+  return static_cast<unsigned>(_mm_movemask_epi8(in_range));
+}
+#endif
+
 }  // namespace
 
 bool HasPrintable(const char* data, size_t size) {
   const auto* p = reinterpret_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    // One unsigned compare tests 33 <= c <= 122.
-    if (static_cast<unsigned char>(p[i] - 33) <= 122 - 33) return true;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Most lines hold a printable byte among their first few, so test those before a vector.
+  for (; i < size && i < 4; ++i) {
+    if (IsPrintable(p[i])) return true;
+  }
+  for (; i + 16 <= size; i += 16) {
+    if (PrintableMask(p + i) != 0) return true;
+  }
+  if (size >= 16 && i < size) return PrintableMask(p + size - 16) != 0;
+#endif
+  for (; i < size; ++i) {
+    if (IsPrintable(p[i])) return true;
   }
   return false;
 }
@@ -49,14 +79,25 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
   for (int c = 0; c < 256; ++c) {
     bucket_of_byte_[static_cast<size_t>(c)] = begin_of_first[kUpper[static_cast<size_t>(c)]];
   }
+
+  std::vector<std::array<uint8_t, 2>> heads;
   for (const Entry& e : entries_) {
     const auto first = static_cast<uint8_t>(e.text[0] | 0x20);
     const auto second = static_cast<uint8_t>(e.text.size() > 1 ? (e.text[1] | 0x20) : 0);
     const std::array<uint8_t, 2> head = {first, second};
-    if (std::find(folded_heads_.begin(), folded_heads_.end(), head) == folded_heads_.end()) {
-      folded_heads_.push_back(head);
-    }
+    if (std::find(heads.begin(), heads.end(), head) == heads.end()) heads.push_back(head);
   }
+  if (heads.empty() || heads.size() > kMostHeads) return;  // no patterns, or the byte scan
+  bool any_second = false;
+  for (size_t h = 0; h < heads.size(); ++h) {
+    std::fill(std::begin(firsts_[h]), std::end(firsts_[h]), heads[h][0]);
+    std::fill(std::begin(seconds_[h]), std::end(seconds_[h]), heads[h][1]);
+    const auto any = static_cast<uint8_t>(heads[h][1] == 0 ? 0xFF : 0);
+    std::fill(std::begin(any_second_[h]), std::end(any_second_[h]), any);
+    any_second = any_second || any != 0;
+  }
+  heads_ = heads.size();
+  scan_ = ChooseScan(heads_, any_second);
 }
 
 bool PatternScanner::MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const {
@@ -80,46 +121,72 @@ bool PatternScanner::MatchAt(const unsigned char* at, size_t rest, LineFacts& fa
   return false;
 }
 
-void PatternScanner::Scan(const char* data, size_t size, LineFacts& facts) const {
-  const auto* p = reinterpret_cast<const unsigned char*>(data);
-  size_t i = 0;
+bool PatternScanner::ScanBytes(const unsigned char* p, size_t from, size_t to,
+                               LineFacts& facts) const {
+  for (size_t i = from; i < to; ++i) {
+    if (bucket_of_byte_[p[i]] != 0 && MatchAt(p + i, to - i, facts)) return true;
+  }
+  return false;
+}
+
+void PatternScanner::ScanPlain(const unsigned char* p, size_t size, LineFacts& facts) const {
+  ScanBytes(p, 0, size, facts);
+}
+
+template <size_t kHeads, bool kAnySecond>
+void PatternScanner::ScanWith(const unsigned char* p, size_t size, LineFacts& facts) const {
 #if defined(__SSE2__)
+  if (size < 17) {
+    ScanBytes(p, 0, size, facts);
+    return;
+  }
   // A position is a candidate when its byte and the next, case folded, equal the first two
   // bytes of some pattern; only candidates are compared in full.
-  {
-    constexpr size_t kMostHeads = 2 * kPhraseCount;  // 12 phrases and 10 triggers at most
-    __m128i firsts[kMostHeads];
-    __m128i seconds[kMostHeads];
-    __m128i any_second[kMostHeads];
-    const size_t heads = std::min(folded_heads_.size(), kMostHeads);
-    for (size_t h = 0; h < heads; ++h) {
-      firsts[h] = _mm_set1_epi8(static_cast<char>(folded_heads_[h][0]));
-      seconds[h] = _mm_set1_epi8(static_cast<char>(folded_heads_[h][1]));
-      any_second[h] = _mm_set1_epi8(folded_heads_[h][1] == 0 ? char(-1) : 0);
-    }
+  const auto candidates = [this, p](size_t at) {
     const __m128i fold = _mm_set1_epi8(0x20);
-    for (; i + 17 <= size; i += 16) {
-      const __m128i here =
-          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), fold);
-      const __m128i next =
-          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), fold);
-      __m128i hits = _mm_setzero_si128();
-      for (size_t h = 0; h < heads; ++h) {
-        const __m128i second_ok = _mm_or_si128(_mm_cmpeq_epi8(next, seconds[h]), any_second[h]);
-        hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, firsts[h]), second_ok));
-      }
-      auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      while (mask != 0) {
-        const auto bit = static_cast<size_t>(__builtin_ctz(mask));
-        if (MatchAt(p + i + bit, size - i - bit, facts)) return;
-        mask &= mask - 1;
-      }
+    const __m128i here = _mm_or_si128(Load(p + at), fold);
+    const __m128i next = _mm_or_si128(Load(p + at + 1), fold);
+    __m128i hits = _mm_setzero_si128();
+    for (size_t h = 0; h < kHeads; ++h) {
+      __m128i second_ok = _mm_cmpeq_epi8(next, LoadAligned(seconds_[h]));
+      if constexpr (kAnySecond) second_ok = _mm_or_si128(second_ok, LoadAligned(any_second_[h]));
+      hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, LoadAligned(firsts_[h])), second_ok));
     }
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  const auto match_all = [&](size_t at, unsigned mask) {
+    while (mask != 0) {
+      const auto bit = static_cast<size_t>(__builtin_ctz(mask));
+      if (MatchAt(p + at + bit, size - at - bit, facts)) return true;
+      mask &= mask - 1;
+    }
+    return false;
+  };
+  size_t i = 0;
+  for (; i + 17 <= size; i += 16) {
+    if (const unsigned mask = candidates(i); mask != 0 && match_all(i, mask)) return;
   }
+  // The positions left but the last, in one window that ends with the line: the bits of the
+  // positions already tested are cleared.
+  if (i + 1 < size) {
+    const size_t last = size - 17;
+    const unsigned mask = candidates(last) & ~((1u << (i - last)) - 1u);
+    if (mask != 0 && match_all(last, mask)) return;
+  }
+  // Only a pattern of one byte can start at the last byte.
+  if constexpr (kAnySecond) ScanBytes(p, size - 1, size, facts);
+#else
+  ScanBytes(p, 0, size, facts);
 #endif
-  for (; i < size; ++i) {
-    if (bucket_of_byte_[p[i]] != 0 && MatchAt(p + i, size - i, facts)) return;
-  }
+}
+
+PatternScanner::ScanFn PatternScanner::ChooseScan(size_t heads, bool any_second) {
+  static constexpr auto kTable = []<size_t... kIndex>(std::index_sequence<kIndex...>) {
+    return std::array<std::array<ScanFn, 2>, sizeof...(kIndex)>{
+        {{&PatternScanner::ScanWith<kIndex + 1, false>,
+          &PatternScanner::ScanWith<kIndex + 1, true>}...}};
+  }(std::make_index_sequence<kMostHeads>{});
+  return kTable[heads - 1][any_second ? 1 : 0];
 }
 
 }  // namespace colsift

@@ -32,21 +32,39 @@ class PatternScanner {
 
   // Notes in `facts` each pattern that occurs wholly inside the range. Stops at the first
   // exclusion phrase found, since nothing else matters for an excluded line.
-  void Scan(const char* data, size_t size, LineFacts& facts) const;
+  void Scan(const char* data, size_t size, LineFacts& facts) const {
+    (this->*scan_)(reinterpret_cast<const unsigned char*>(data), size, facts);
+  }
 
  private:
   struct Entry {
     std::string text;  // upper-cased pattern
     uint16_t trigger_bit = 0;  // 0 for an exclusion phrase
   };
+  // Most distinct two-byte heads: 12 phrases and 10 triggers.
+  static constexpr size_t kMostHeads = 22;
+  using ScanFn = void (PatternScanner::*)(const unsigned char*, size_t, LineFacts&) const;
 
   // Compares the patterns that start with the byte at `at`; true when the line is excluded.
   bool MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const;
+  // Tests every position of the range through the first-byte table alone.
+  bool ScanBytes(const unsigned char* p, size_t from, size_t to, LineFacts& facts) const;
+  // The scan for a given number of heads, so that the filter loop is unrolled; kAnySecond
+  // when some pattern is one byte long.
+  template <size_t kHeads, bool kAnySecond>
+  void ScanWith(const unsigned char* p, size_t size, LineFacts& facts) const;
+  void ScanPlain(const unsigned char* p, size_t size, LineFacts& facts) const;
+  static ScanFn ChooseScan(size_t heads, bool any_second);
 
   std::vector<Entry> entries_;  // grouped by first byte
   // The distinct first two bytes of the patterns, with bit 5 set so that both letter cases
-  // compare equal (a pattern of one byte has 0 as its second, matching anything).
-  std::vector<std::array<uint8_t, 2>> folded_heads_;
+  // compare equal (a pattern of one byte has 0 as its second, matching anything), each
+  // spread over 16 bytes for the vector compare.
+  alignas(16) uint8_t firsts_[kMostHeads][16] = {};
+  alignas(16) uint8_t seconds_[kMostHeads][16] = {};
+  alignas(16) uint8_t any_second_[kMostHeads][16] = {};
+  size_t heads_ = 0;
+  ScanFn scan_ = &PatternScanner::ScanPlain;
   // For every raw line byte, 1 + the index of its bucket's first entry, or 0 when no pattern
   // starts with that byte in either letter case.
   std::array<uint8_t, 256> bucket_of_byte_{};
