@@ -1,6 +1,7 @@
 #include "convert/parallel_chunk.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/run_error.h"
 
@@ -51,6 +52,21 @@ class ChunkSink : public ByteSink {
 
 }  // namespace
 
+void Chunk::Reset(uint64_t chunk_index) {
+  index = chunk_index;
+  begin = end = 0;
+  ranged = false;
+  exact = chunk_index == 0;
+  validated = false;
+  head_of_line = false;
+  published = taken = 0;
+  watch = PieceWatch{};
+  done = abandoned = false;
+  error = nullptr;
+  counts = ConversionCounts{};
+  worker_waiting = false;
+}
+
 ChunkBoard::ChunkBoard(const ConversionSettings& settings, const ByteSource& source,
                        const ParallelPlan& plan)
     : settings_(settings),
@@ -59,8 +75,11 @@ ChunkBoard::ChunkBoard(const ConversionSettings& settings, const ByteSource& sou
       size_(static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 0))) {
   plan_.threads = std::max<size_t>(plan_.threads, 1);
   plan_.chunk_size = std::max<uint64_t>(plan_.chunk_size, 1);
+  plan_.held_output = std::max<size_t>(plan_.held_output, 1);
   chunk_count_ = std::max<uint64_t>((size_ + plan_.chunk_size - 1) / plan_.chunk_size, 1);
-  window_ = 2 * plan_.threads;
+  // Two chunks a worker: one it converts while the other waits to be written.
+  const uint64_t window = std::min<uint64_t>(2 * plan_.threads, chunk_count_);
+  for (uint64_t i = 0; i < window; ++i) slots_.push_back(std::make_unique<Chunk>());
 }
 
 ChunkBoard::~ChunkBoard() { Stop(); }
@@ -73,11 +92,13 @@ void ChunkBoard::Stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    for (const auto& slot : slots_) slot->room.notify_all();
   }
-  changed_.notify_all();
+  slot_free_.notify_all();
   for (std::thread& worker : workers_) {
     if (worker.joinable()) worker.join();
   }
+  workers_.clear();
 }
 
 void ChunkBoard::CheckGoingOn(const Chunk& chunk) const {
@@ -92,38 +113,55 @@ void ChunkBoard::HandOver(Chunk& chunk, const PieceWatch& watch, const char* dat
   for (;;) {
     CheckGoingOn(chunk);
     chunk.watch = watch;
+    const size_t pending = chunk.published - chunk.taken;
     const bool speculative = !chunk.exact && !chunk.validated && !watch.settled;
-    if (speculative && chunk.held + size > plan_.held_output) {
+    if (speculative && pending + size > plan_.held_output) {
       // Cheaper to make this chunk again on the calling thread than to hold its output.
       chunk.abandoned = true;
-      chunk.blocks.clear();
-      chunk.held = 0;
-      changed_.notify_all();
+      chunk.published = chunk.taken = 0;
+      if (chunk.writer_waiting) chunk.ready.notify_one();
       throw Abandoned{};
     }
-    if (chunk.held + size <= plan_.held_output || chunk.head_of_line) break;
-    changed_.wait(lock);
+    if (pending + size <= plan_.held_output || chunk.head_of_line) {
+      if (chunk.published + size <= chunk.capacity) break;
+      if (pending == 0) {
+        // The writer has written everything: start the buffer over, larger if need be.
+        chunk.published = chunk.taken = 0;
+        if (size > chunk.capacity) {
+          chunk.capacity = std::max(size, plan_.held_output);
+          chunk.out.reset(new char[chunk.capacity]);
+        }
+        break;
+      }
+    }
+    chunk.worker_waiting = true;
+    chunk.room.wait(lock);
+    chunk.worker_waiting = false;
   }
-  chunk.blocks.emplace_back(data, size);
-  chunk.held += size;
-  changed_.notify_all();
+  // Past `published` nobody else looks: copy without the lock.
+  const size_t at = chunk.published;
+  lock.unlock();
+  std::memcpy(chunk.out.get() + at, data, size);
+  lock.lock();
+  chunk.published = at + size;
+  if (chunk.writer_waiting) chunk.ready.notify_one();
 }
 
 Chunk* ChunkBoard::TakeNext() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] {
+  slot_free_.wait(lock, [this] {
     return stopping_ || next_index_ >= chunk_count_ || next_index_ > stop_after_ ||
-           next_index_ < first_index_ + window_;
+           next_index_ < first_index_ + slots_.size();
   });
-  if (stopping_ || next_index_ >= chunk_count_ || next_index_ > stop_after_) return nullptr;
-  auto chunk = std::make_unique<Chunk>();
-  chunk->index = next_index_++;
-  chunk->exact = chunk->index == 0;
-  chunk->guess = latest_known_;
-  Chunk* taken = chunk.get();
-  chunks_.push_back(std::move(chunk));
-  changed_.notify_all();
-  return taken;
+  if (stopping_ || next_index_ >= chunk_count_ || next_index_ > stop_after_) {
+    slot_free_.notify_all();  // the others end too
+    return nullptr;
+  }
+  Chunk& chunk = Slot(next_index_);
+  chunk.Reset(next_index_++);
+  chunk.guess = latest_known_;
+  if (chunk.writer_waiting) chunk.ready.notify_one();
+  return &chunk;
 }
 
 void ChunkBoard::Work() {
@@ -152,6 +190,10 @@ void ChunkBoard::ConvertChunk(Chunk& chunk) {
       chunk.begin = begin;
       chunk.end = end;
       chunk.ranged = true;
+      if (chunk.out == nullptr) {
+        chunk.capacity = plan_.held_output;
+        chunk.out.reset(new char[chunk.capacity]);
+      }
     }
     StreamConverter converter(settings_, plan_.buffers);
     ChunkSource source(this, chunk, source_);
@@ -177,7 +219,7 @@ void ChunkBoard::ConvertChunk(Chunk& chunk) {
     latest_known_ = final_values;
     latest_for_ = chunk.index + 1;
   }
-  changed_.notify_all();
+  if (chunk.writer_waiting) chunk.ready.notify_one();
 }
 
 GroupValues ChunkBoard::ConvertOnCaller(const Chunk& chunk, const GroupValues& incoming,
@@ -195,69 +237,70 @@ GroupValues ChunkBoard::ConvertOnCaller(const Chunk& chunk, const GroupValues& i
   return converter.Values();
 }
 
-void ChunkBoard::MaybeReport(const ProgressFn& progress, uint64_t done,
-                             std::chrono::milliseconds interval) {
+void ChunkBoard::MaybeReport(const ProgressFn& progress, uint64_t done) {
   if (!progress) return;
   const auto now = std::chrono::steady_clock::now();
-  if (now - last_report_ < interval) return;
+  if (now - last_report_ < interval_) return;
   last_report_ = now;
   progress(done);
 }
 
-void ChunkBoard::WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip,
-                             const ProgressFn& progress, std::chrono::milliseconds interval) {
-  for (;;) {
-    std::string block;
-    {
-      std::unique_lock lock(mutex_);
-      while (chunk.blocks.empty() && !chunk.done) {
-        if (changed_.wait_for(lock, interval) == std::cv_status::timeout) {
-          lock.unlock();
-          MaybeReport(progress, std::min(chunk.index * plan_.chunk_size, size_), interval);
-          lock.lock();
-        }
-      }
-      if (chunk.blocks.empty()) return;
-      block = std::move(chunk.blocks.front());
-      chunk.blocks.pop_front();
-      chunk.held -= block.size();
+template <typename Ready>
+void ChunkBoard::WaitFor(std::unique_lock<std::mutex>& lock, Chunk& chunk, Ready ready,
+                         const ProgressFn& progress, uint64_t done_bytes) {
+  while (!ready()) {
+    chunk.writer_waiting = true;
+    const bool timed_out = chunk.ready.wait_for(lock, interval_) == std::cv_status::timeout;
+    chunk.writer_waiting = false;
+    if (timed_out && progress) {
+      lock.unlock();
+      MaybeReport(progress, done_bytes);
+      lock.lock();
     }
-    changed_.notify_all();
-    const size_t dropped = std::min(skip, block.size());
+  }
+}
+
+void ChunkBoard::WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip,
+                             const ProgressFn& progress) {
+  const uint64_t done_bytes = std::min(chunk.index * plan_.chunk_size, size_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    WaitFor(lock, chunk, [&] { return chunk.published > chunk.taken || chunk.done; }, progress,
+            done_bytes);
+    if (chunk.published == chunk.taken) return;
+    const size_t from = chunk.taken;
+    const size_t to = chunk.published;
+    lock.unlock();
+    const size_t dropped = std::min(skip, to - from);
     skip -= dropped;
-    if (dropped < block.size()) sink.Write(block.data() + dropped, block.size() - dropped);
+    if (dropped < to - from) sink.Write(chunk.out.get() + from + dropped, to - from - dropped);
+    lock.lock();
+    chunk.taken = to;
+    if (chunk.worker_waiting) chunk.room.notify_one();
   }
 }
 
 ConversionCounts ChunkBoard::WriteInOrder(ByteSink& sink, const ProgressFn& progress,
                                           std::chrono::milliseconds interval) {
+  interval_ = interval;
   GroupValues incoming;
   ConversionCounts total;
   for (uint64_t k = 0; k < chunk_count_; ++k) {
     const uint64_t done_bytes = std::min(k * plan_.chunk_size, size_);
+    Chunk& chunk = Slot(k);
     std::unique_lock lock(mutex_);
-    // Waits with the lock held, waking now and then to report progress without it.
-    auto wait_until = [&](auto ready) {
-      while (!ready()) {
-        if (changed_.wait_for(lock, interval) == std::cv_status::timeout) {
-          lock.unlock();
-          MaybeReport(progress, done_bytes, interval);
-          lock.lock();
-        }
-      }
-    };
-    wait_until([&] { return !chunks_.empty(); });
-    Chunk& chunk = *chunks_.front();
+    WaitFor(lock, chunk, [&] { return next_index_ > k; }, progress, done_bytes);
     chunk.head_of_line = true;
-    changed_.notify_all();
+    if (chunk.worker_waiting) chunk.room.notify_one();
 
     size_t skip = 0;
     bool remade = false;  // the whole chunk was made again here: its worker's output is void
     GroupValues outgoing;
     if (chunk.abandoned || !(chunk.exact || chunk.guess == incoming)) {
-      wait_until([&] { return chunk.done || chunk.watch.settled || chunk.abandoned; });
+      WaitFor(lock, chunk, [&] { return chunk.done || chunk.watch.settled || chunk.abandoned; },
+              progress, done_bytes);
       if (chunk.abandoned || (chunk.done && !chunk.watch.settled)) {
-        wait_until([&] { return chunk.done; });
+        WaitFor(lock, chunk, [&] { return chunk.done; }, progress, done_bytes);
         if (!chunk.ranged) std::rethrow_exception(chunk.error);
         chunk.validated = true;
         lock.unlock();
@@ -277,8 +320,7 @@ ConversionCounts ChunkBoard::WriteInOrder(ByteSink& sink, const ProgressFn& prog
       chunk.validated = true;
       lock.unlock();
     }
-    changed_.notify_all();
-    WriteBlocks(chunk, sink, skip, progress, interval);
+    WriteBlocks(chunk, sink, skip, progress);
 
     lock.lock();
     if (chunk.error) {
@@ -295,11 +337,10 @@ ConversionCounts ChunkBoard::WriteInOrder(ByteSink& sink, const ProgressFn& prog
       latest_known_ = incoming;
       latest_for_ = k + 1;
     }
-    chunks_.pop_front();
     ++first_index_;
     lock.unlock();
-    changed_.notify_all();
-    MaybeReport(progress, std::min((k + 1) * plan_.chunk_size, size_), interval);
+    slot_free_.notify_one();
+    MaybeReport(progress, std::min((k + 1) * plan_.chunk_size, size_));
   }
   sink.Flush();
   total.bytes_read = size_;

@@ -5,11 +5,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,26 +21,40 @@ namespace colsift {
 // in [index * chunk_size, (index + 1) * chunk_size). Its worker converts it starting from a
 // guess of the group values coming in; the output made before every group column has been set
 // inside the chunk (the head) is right only when the guess was, and is made again otherwise.
-struct Chunk {
+//
+// A chunk lives in one of a fixed ring of slots, so its output buffer is reused from chunk to
+// chunk. The worker appends past `published`; the writer writes [taken, published) without the
+// lock, so neither ever touches bytes the other may be using. Each slot has its own conditions:
+// a hand-over wakes only the thread that waits for it.
+struct alignas(64) Chunk {
   uint64_t index = 0;
   uint64_t begin = 0;  // the input range of its lines, known once `ranged`
   uint64_t end = 0;
   bool ranged = false;
   GroupValues guess;
   bool exact = false;      // the guess is known to be right (the first chunk)
-  bool validated = false;  // the coordinator has checked the guess: the output stands
-  bool head_of_line = false;  // its output goes to the sink now: it may hold any amount
-  std::deque<std::string> blocks;  // output not yet taken by the coordinator
-  size_t held = 0;                 // bytes in `blocks`
-  PieceWatch watch;                // as of the last block handed over, or the end
+  bool validated = false;  // the writer has checked the guess: the output stands
+  bool head_of_line = false;  // the writer is on it: its buffer is drained as it fills
+  std::unique_ptr<char[]> out;  // output buffer, kept from chunk to chunk
+  size_t capacity = 0;
+  size_t published = 0;  // bytes of `out` handed to the writer
+  size_t taken = 0;      // bytes of `out` the writer has written
+  PieceWatch watch;      // as of the last hand-over, or the end
   bool done = false;       // the worker has finished with it (also when abandoned)
   bool abandoned = false;  // gave up: unsettled output grew too large to hold
   std::exception_ptr error;  // the RunError that ended its conversion
   GroupValues final_values;
   ConversionCounts counts;
+  bool writer_waiting = false;  // the writer sleeps on `ready`
+  bool worker_waiting = false;  // the worker sleeps on `room`
+  std::condition_variable ready;  // output, the guess's fate or the end became known
+  std::condition_variable room;   // the buffer was drained, or the chunk became head of line
+
+  // Makes the slot ready for chunk `chunk_index`, keeping its buffer.
+  void Reset(uint64_t chunk_index);
 };
 
-// The chunks in flight, the worker threads and the coordinator's in-order writing.
+// The chunks in flight, the worker threads and the writer's in-order writing.
 class ChunkBoard {
  public:
   ChunkBoard(const ConversionSettings& settings, const ByteSource& source,
@@ -66,26 +78,29 @@ class ChunkBoard {
   void Work();
   void ConvertChunk(Chunk& chunk);
   Chunk* TakeNext();
+  Chunk& Slot(uint64_t index) { return *slots_[index % slots_.size()]; }
   // Converts [begin, end) of `chunk` from `incoming` straight to the sink; with `head_only`
   // it stops where the chunk settles. Returns the group values after it.
   GroupValues ConvertOnCaller(const Chunk& chunk, const GroupValues& incoming, bool head_only,
                               ByteSink& sink, ConversionCounts* counts);
-  void WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip, const ProgressFn& progress,
-                   std::chrono::milliseconds interval);
-  void MaybeReport(const ProgressFn& progress, uint64_t done,
-                   std::chrono::milliseconds interval);
+  // Waits on `chunk.ready` until `ready()` holds, reporting progress while it waits.
+  template <typename Ready>
+  void WaitFor(std::unique_lock<std::mutex>& lock, Chunk& chunk, Ready ready,
+               const ProgressFn& progress, uint64_t done_bytes);
+  void WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip, const ProgressFn& progress);
+  void MaybeReport(const ProgressFn& progress, uint64_t done);
 
   const ConversionSettings& settings_;
   const ByteSource& source_;
   ParallelPlan plan_;
   uint64_t size_;
   uint64_t chunk_count_;
-  size_t window_;  // chunks in flight at most
+  std::chrono::milliseconds interval_{100};
 
   std::mutex mutex_;
-  std::condition_variable changed_;  // any chunk or the board changed
-  std::deque<std::unique_ptr<Chunk>> chunks_;  // from the one being written on
-  uint64_t first_index_ = 0;  // index of chunks_.front()
+  std::condition_variable slot_free_;  // a worker may take the next chunk
+  std::vector<std::unique_ptr<Chunk>> slots_;  // chunk k lives in slot k % size
+  uint64_t first_index_ = 0;  // the chunk the writer is on
   uint64_t next_index_ = 0;   // the next chunk to hand to a worker
   std::atomic<uint64_t> stop_after_{UINT64_MAX};  // chunks after a failing one are not needed
   std::atomic<bool> stopping_{false};
