@@ -2,17 +2,12 @@
 
 #include <cstring>
 
+#include "convert/value_copy.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 
 namespace colsift {
 namespace {
-
-// At most `length` bytes from the 0-based `offset`; empty past the end of the line.
-std::string_view Cut(std::string_view line, size_t offset, size_t length) {
-  if (offset >= line.size()) return {};
-  return line.substr(offset, length);
-}
 
 bool IsNumericByte(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
@@ -107,7 +102,16 @@ char* WriteFormatted(char* out, std::string_view value, int16_t type,
 LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) {
   // "", and , around each field; a value of quotes alone doubles.
   const size_t widening = plan_.options.quote_doubling ? 2 : 1;
-  for (const FieldColumn& field : plan_.fields) widest_fields_ += widening * field.length + 3;
+  for (const FieldColumn& field : plan_.fields) {
+    widest_fields_ += widening * field.length + 3;
+    FieldKind kind = FieldKind::kAsIs;
+    if (field.type == kTypeCharacter) {
+      kind = plan_.options.quote_doubling ? FieldKind::kFormatted : FieldKind::kQuoted;
+    } else if (field.type == kTypeNumeric) {
+      kind = plan_.options.signs ? FieldKind::kFormatted : FieldKind::kNumeric;
+    }
+    writers_.push_back({field.offset, field.length, kind, field.type});
+  }
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
 }
@@ -118,23 +122,44 @@ void LineBuilder::SetValues(const GroupValues& values) {
 }
 
 bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out) {
+  return Apply(line, facts, out, line.data() + line.size());
+}
+
+bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                        const char* readable_end) {
   if (!facts.printable || facts.excluded) return false;
   if (facts.triggered != 0) {
     TakeGroupValues(line, facts.triggered);
     return false;
   }
-  if (plan_.fields.empty()) return false;
+  if (writers_.empty()) return false;
 
-  out.Append(group_part_);
-  char* at = out.Room(widest_fields_);
-  bool first = true;
-  for (const FieldColumn& field : plan_.fields) {
-    if (!first) *at++ = ',';
-    first = false;
-    at = WriteFormatted(at, TrimSpaces(Cut(line, field.offset, field.length)), field.type,
-                        plan_.options);
+  char* at = out.Room(group_part_.size() + widest_fields_ + kValueOverwrite);
+  at = CopyBytes(at, group_part_);
+  for (const FieldWriter& field : writers_) {
+    switch (field.kind) {
+      case FieldKind::kQuoted:
+        *at++ = '"';
+        at = CopyValue(at, CutTrimmed(line, field.offset, field.length, readable_end),
+                       readable_end);
+        *at++ = '"';
+        break;
+      case FieldKind::kNumeric:
+        // Spaces are no numeric bytes, so the untrimmed cut gives the same value.
+        at = CopyNumericBytes(at, CutAt(line, field.offset, field.length), readable_end);
+        break;
+      case FieldKind::kAsIs:
+        at = CopyValue(at, CutTrimmed(line, field.offset, field.length, readable_end),
+                       readable_end);
+        break;
+      case FieldKind::kFormatted:
+        at = WriteFormatted(at, CutTrimmed(line, field.offset, field.length, readable_end),
+                            field.type, plan_.options);
+        break;
+    }
+    *at++ = ',';
   }
-  *at++ = '\r';
+  at[-1] = '\r';  // in place of the comma after the last field
   *at++ = '\n';
   out.CommitUpTo(at);
   return true;
@@ -156,7 +181,7 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
       throw RunError(err::kIllegalFunctionCall);
     }
     const std::string_view cut = TrimSpaces(
-        Cut(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
+        CutAt(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
     std::string& value = values_[k];
     value.assign(cut);
     for (char& c : value) c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion_plan.h"
 #include "convert/output_buffer.h"
@@ -41,6 +42,10 @@ class LineBuilder {
   // CR LF. Returns true when a line was appended. Throws RunError(5) when a triggered column
   // has a Start below 1 or a negative Length.
   bool Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out);
+  // Apply for a line held in memory that may be read up to `readable_end`, past the line's
+  // end: the values are then cut and copied 16 bytes at a time.
+  bool Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+             const char* readable_end);
 
   const GroupValues& Values() const { return values_; }
   // Starts from given group values, as a conversion that begins in the middle of a report.
@@ -50,7 +55,17 @@ class LineBuilder {
   void TakeGroupValues(std::string_view line, uint16_t triggered);
   void RebuildGroupPart();
 
+  // How a field's value is written, chosen once from its Type and the options.
+  enum class FieldKind : uint8_t { kAsIs, kQuoted, kFormatted, kNumeric };
+  struct FieldWriter {
+    size_t offset;
+    size_t length;
+    FieldKind kind;
+    int16_t type;
+  };
+
   const ConversionPlan& plan_;
+  std::vector<FieldWriter> writers_;  // one a field of the plan, in order
   GroupValues values_;
   std::string group_part_;  // the formatted group columns, each followed by a comma
   size_t widest_fields_ = 0;  // the most bytes the field part of a line can take

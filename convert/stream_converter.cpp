@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kConversionStep = 700;
 constexpr size_t kSmallestBlock = 64;
+// Bytes allocated past the input block, so that a line near its end may be read 16 or 32
+// bytes at a time beyond its last byte.
+constexpr size_t kReadSlack = 64;
 
 // Ends a piece at the line that settles it.
 struct PieceSettled {};
@@ -40,7 +43,7 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
       transform_(settings.options),
       header_(HeaderLine(settings)),
       write_size_(std::max(buffers.write_size, size_t{1})),
-      input_(new char[std::max(buffers.read_size, kSmallestBlock)]),
+      input_(new char[std::max(buffers.read_size, kSmallestBlock) + kReadSlack]),
       capacity_(std::max(buffers.read_size, kSmallestBlock)),
       output_(write_size_ + 4096) {
 }
@@ -152,7 +155,8 @@ void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
   bool written;
   if (long_line_.Active()) {
     FeedLongLine(data, size);
-    written = Apply(long_line_.Prefix(), long_line_.Facts());
+    const std::string_view prefix = long_line_.Prefix();
+    written = Apply(prefix, long_line_.Facts(), prefix.data() + prefix.size());
     long_line_.Reset();
   } else {
     const std::string_view line =
@@ -160,7 +164,11 @@ void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
     LineFacts facts;
     facts.printable = HasPrintable(line.data(), line.size());
     if (facts.printable && !scanner_.Empty()) scanner_.Scan(line.data(), line.size(), facts);
-    written = Apply(line, facts);
+    // Past a line read in place lies the rest of the block and the slack; a transformed line
+    // may be a copy with nothing readable after it.
+    const char* readable_end =
+        transform_.Active() ? line.data() + line.size() : input_.get() + capacity_ + kReadSlack;
+    written = Apply(line, facts, readable_end);
   }
   transform_.EndLine();
   if (written) {
@@ -178,9 +186,10 @@ void StreamConverter::FeedLongLine(const char* data, size_t size) {
   long_line_.Feed(piece.data(), piece.size());
 }
 
-bool StreamConverter::Apply(std::string_view line, const LineFacts& facts) {
+bool StreamConverter::Apply(std::string_view line, const LineFacts& facts,
+                            const char* readable_end) {
   if (watch_ != nullptr && !watch_->settled) Watch(facts);
-  return builder_.Apply(line, facts, output_);
+  return builder_.Apply(line, facts, output_, readable_end);
 }
 
 void StreamConverter::Watch(const LineFacts& facts) {

@@ -52,7 +52,8 @@ class StreamConverter {
   // Adds a piece of a line too long for the buffer, as the conversion sees it.
   void FeedLongLine(const char* data, size_t size);
   void WriteOutput(ByteSink& sink);
-  bool Apply(std::string_view line, const LineFacts& facts);
+  // `readable_end`: how far past the line memory may be read.
+  bool Apply(std::string_view line, const LineFacts& facts, const char* readable_end);
   void Watch(const LineFacts& facts);
 
   ConversionPlan plan_;

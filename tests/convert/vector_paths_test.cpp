@@ -1,0 +1,110 @@
+// The 16-bytes-at-a-time paths of the pattern scan, the blank test and the value writers
+// against plain byte-by-byte forms, at every position near the edges of their windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_plan.h"
+#include "convert/pattern_scanner.h"
+#include "convert/value_copy.h"
+
+namespace colsift::testing {
+namespace {
+
+std::string NumericBytesOneByOne(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '-' || c == '.' || (c >= '0' && c <= '9')) out.push_back(c);
+  }
+  return out.empty() ? "0" : out;
+}
+
+// Lines of every length up to 48 with a pattern at every position: the window seams of the
+// vector filter and the last bytes of a line must all be seen.
+TEST(VectorPaths, PatternFoundAtEveryPositionOfEveryLineLength) {
+  const std::vector<Pattern> patterns = {{"TOTAL", -1}, {"GRP:", 0}, {"Q", 1}};
+  const PatternScanner scanner(patterns);
+  for (size_t length = 1; length <= 48; ++length) {
+    for (const auto& [text, excluded, triggered] :
+         std::vector<std::tuple<std::string, bool, uint16_t>>{
+             {"ToTaL", true, 0}, {"grp:", false, 1}, {"q", false, 2}}) {
+      if (text.size() > length) continue;
+      for (size_t at = 0; at + text.size() <= length; ++at) {
+        std::string line(length, '.');
+        line.replace(at, text.size(), text);
+        LineFacts facts;
+        scanner.Scan(line.data(), line.size(), facts);
+        EXPECT_EQ(facts.excluded, excluded) << line;
+        EXPECT_EQ(facts.triggered, triggered) << line;
+      }
+    }
+    // Cut short by the line's end, a pattern is not there.
+    std::string line(length, '.');
+    line.replace(length - 1, 1, "T");
+    LineFacts facts;
+    scanner.Scan(line.data(), line.size(), facts);
+    EXPECT_FALSE(facts.excluded) << line;
+  }
+}
+
+TEST(VectorPaths, BlankTestSeesOnePrintableByteAnywhere) {
+  for (size_t length = 1; length <= 40; ++length) {
+    const std::string blank(length, ' ');
+    EXPECT_FALSE(HasPrintable(blank.data(), blank.size()));
+    for (size_t at = 0; at < length; ++at) {
+      for (const char c : {'!', 'z', '{', '\x7f', ' '}) {
+        std::string line = std::string(length, '\t');
+        line[at] = c;
+        EXPECT_EQ(HasPrintable(line.data(), line.size()), c == '!' || c == 'z') << at;
+      }
+    }
+  }
+}
+
+// Every cut of lines with spaces at the ends, in the middle and throughout, with and without
+// memory to read past the line.
+TEST(VectorPaths, CutTrimmedMatchesTrimOfTheCutForEveryRange) {
+  const std::vector<std::string> lines = {
+      std::string(40, ' '),
+      "  ab  " + std::string(30, ' ') + "c    d" + std::string(20, ' '),
+      "x" + std::string(37, ' ') + "y",
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ",
+  };
+  for (const std::string& line : lines) {
+    const std::string padded = line + std::string(40, '#');
+    const std::string_view view(padded.data(), line.size());
+    for (size_t offset = 0; offset <= line.size() + 1; ++offset) {
+      for (size_t length = 1; length <= line.size() + 2; ++length) {
+        const std::string_view expected = TrimSpaces(CutAt(view, offset, length));
+        for (const char* end : {view.data() + view.size(), padded.data() + padded.size()}) {
+          EXPECT_EQ(CutTrimmed(view, offset, length, end), expected)
+              << '"' << line << "\" " << offset << ' ' << length;
+        }
+      }
+    }
+  }
+}
+
+TEST(VectorPaths, NumericBytesAndCopiesMatchByteByByteForms) {
+  const std::vector<std::string> values = {
+      "",  "7", "-", "1,234.56-", "  12  ", "abc", "(1,000.00)", "12/31/89",
+      "1,234,567,890.12", "..--", "0123456789012345", "01234567890123456", ",a,b,c,d,e,f,g,h"};
+  for (const std::string& value : values) {
+    const std::string padded = value + std::string(40, ',');
+    for (const size_t readable : {value.size(), padded.size()}) {
+      const std::string_view view(padded.data(), value.size());
+      const char* end = padded.data() + readable;
+      std::string out(value.size() + 1 + kValueOverwrite, '\0');
+      out.resize(static_cast<size_t>(CopyNumericBytes(out.data(), view, end) - out.data()));
+      EXPECT_EQ(out, NumericBytesOneByOne(value)) << value;
+      std::string copy(value.size() + kValueOverwrite, '\0');
+      copy.resize(static_cast<size_t>(CopyValue(copy.data(), view, end) - copy.data()));
+      EXPECT_EQ(copy, value);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace colsift::testing
