@@ -103,17 +103,21 @@ char* CopyNumericBytes(char* out, std::string_view value, const char* readable_e
 #if defined(__SSE2__)
   if (n != 0 && n <= 16 && readable_end - value.data() >= 32) {
     const __m128i bytes = Load(value.data());
-    unsigned dropped = ~NumericMask(bytes) & LowBits(n);
-    if (dropped == 0) {  // a plain number
+    const unsigned kept = NumericMask(bytes) & LowBits(n);
+    if (kept == LowBits(n)) {  // a plain number
       Store(out, bytes);
       return out + n;
     }
-    if (dropped == LowBits(n)) {
+    if (kept == 0) {
       *out = '0';
       return out + 1;
     }
-    // Copy the runs between dropped bytes, each as one 16-byte store.
-    size_t from = 0;
+    // Padding before and after the number goes at once; the runs between the bytes dropped
+    // inside it (thousands separators) are copied as one 16-byte store each.
+    size_t from = static_cast<size_t>(__builtin_ctz(kept));
+    const size_t to = HighestBit(kept) + 1;
+    unsigned dropped = ~kept & LowBits(to);
+    dropped &= ~LowBits(from);
     while (dropped != 0) {
       const auto at = static_cast<size_t>(__builtin_ctz(dropped));
       Store(out, Load(value.data() + from));
@@ -122,7 +126,7 @@ char* CopyNumericBytes(char* out, std::string_view value, const char* readable_e
       dropped &= dropped - 1;
     }
     Store(out, Load(value.data() + from));
-    return out + (n - from);
+    return out + (to - from);
   }
 #else
   (void)readable_end;
