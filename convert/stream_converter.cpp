@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "convert/header_line.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
@@ -26,10 +30,26 @@ size_t DropZeroBytes(char* data, size_t size) {
   return static_cast<size_t>(std::remove(zero, data + size, '\0') - data);
 }
 
-// The offset of the first `c` in [from, end), or `end` when there is none.
-size_t FindByte(const char* base, size_t from, size_t end, char c) {
-  const void* hit = std::memchr(base + from, c, end - from);
-  return hit == nullptr ? end : static_cast<size_t>(static_cast<const char*>(hit) - base);
+// The offset of the first CR or LF in [from, end) of `base`, or `end` when there is none.
+// `base` may be read 16 bytes past `end`.
+size_t FindLineEnd(const char* base, size_t from, size_t end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (size_t i = from; i < end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (end - i < 16) mask &= (1u << (end - i)) - 1u;
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  return end;
+#else
+  for (size_t i = from; i < end; ++i) {
+    if (base[i] == '\r' || base[i] == '\n') return i;
+  }
+  return end;
+#endif
 }
 
 }  // namespace
@@ -126,11 +146,6 @@ void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const Progress
 
 void StreamConverter::TakeWholeLines(ByteSink& sink) {
   const char* base = input_.get();
-  // Where the next CR and LF lie; each is searched again only once the scan has passed it.
-  size_t next_cr = 0;
-  size_t next_lf = 0;
-  bool cr_known = false;
-  bool lf_known = false;
   while (begin_ < end_) {
     if (skip_lf_) {
       skip_lf_ = false;
@@ -139,10 +154,7 @@ void StreamConverter::TakeWholeLines(ByteSink& sink) {
         continue;
       }
     }
-    if (!cr_known || next_cr < begin_) next_cr = FindByte(base, begin_, end_, '\r');
-    if (!lf_known || next_lf < begin_) next_lf = FindByte(base, begin_, end_, '\n');
-    cr_known = lf_known = true;
-    const size_t stop = std::min(next_cr, next_lf);
+    const size_t stop = FindLineEnd(base, begin_, end_);
     if (stop == end_) break;  // the line goes on in the next block
     EndLine(base + begin_, stop - begin_, sink);
     begin_ = stop + 1;
