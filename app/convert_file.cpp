@@ -1,5 +1,8 @@
 #include "app/convert_file.h"
 
+#include <unistd.h>
+
+#include "app/conversion_progress.h"
 #include "app/quit_program.h"
 #include "convert/line_converter.h"
 #include "platform/step_number.h"
@@ -13,10 +16,17 @@ void ConvertFile(RunContext& context) {
   {
     StepScope scope(700);
     if (!context.Headless()) ShowStatus(console, "   { Processing Input File: }");
+    ConversionProgress progress(
+        console, ChooseProgressDisplay(context.Headless(), ::isatty(STDERR_FILENO) != 0),
+        context.input.SizeHint());
     // A long conversion waits for no key, so it looks for Ctrl-C and the like itself.
-    const ProgressFn check_signals = [](uint64_t) { CheckForSignal(); };
+    const ProgressFn report = [&progress](uint64_t bytes_read) {
+      CheckForSignal();
+      progress.Update(bytes_read);
+    };
     // The engine flushes the output before it returns, so a write failure belongs here.
-    ConvertStream(context.settings, context.input, context.output, check_signals);
+    ConvertStream(context.settings, context.input, context.output, report);
+    progress.Finish();
   }
   StepScope scope(800);
   context.input.Close();

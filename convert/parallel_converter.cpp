@@ -1,5 +1,7 @@
 #include "convert/parallel_converter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -100,8 +102,24 @@ uint64_t FindLineStart(const ByteSource& source, uint64_t from, uint64_t stop, u
   return finder.Find(std::max<uint64_t>(from, 1), stop);
 }
 
+namespace {
+
+// The cores this process may run on: fewer than the machine has under taskset or a container's
+// CPU set, where more threads than cores would only take turns.
+size_t UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<size_t>(count);
+  }
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 size_t ConversionThreads(uint64_t size) {
-  size_t threads = std::thread::hardware_concurrency();
+  size_t threads = UsableCores();
   if (const char* text = std::getenv("COLSIFT_THREADS"); text != nullptr && *text != '\0') {
     threads = static_cast<size_t>(std::strtoul(text, nullptr, 10));
   } else if (size < kSmallestParallelInput) {
