@@ -57,6 +57,26 @@ bool HasPrintable(const char* data, size_t size) {
   return false;
 }
 
+size_t FindLineEnd(const char* block, size_t from, size_t end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (size_t i = from; i < end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (end - i < 16) mask &= (1u << (end - i)) - 1u;
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  return end;
+#else
+  for (size_t i = from; i < end; ++i) {
+    if (block[i] == '\r' || block[i] == '\n') return i;
+  }
+  return end;
+#endif
+}
+
 PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
   for (const Pattern& p : patterns) {
     Entry e;
@@ -87,6 +107,9 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
     const std::array<uint8_t, 2> head = {first, second};
     if (std::find(heads.begin(), heads.end(), head) == heads.end()) heads.push_back(head);
   }
+#if defined(__SSE2__)
+  if (heads.empty()) scan_lines_ = ChooseScanLines(0, false);
+#endif
   if (heads.empty() || heads.size() > kMostHeads) return;  // no patterns, or the byte scan
   bool any_second = false;
   for (size_t h = 0; h < heads.size(); ++h) {
@@ -98,6 +121,9 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
   }
   heads_ = heads.size();
   scan_ = ChooseScan(heads_, any_second);
+#if defined(__SSE2__)
+  scan_lines_ = ChooseScanLines(heads_, any_second);
+#endif
 }
 
 bool PatternScanner::MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const {
@@ -134,26 +160,34 @@ void PatternScanner::ScanPlain(const unsigned char* p, size_t size, LineFacts& f
 }
 
 template <size_t kHeads, bool kAnySecond>
+unsigned PatternScanner::CandidateMask(const unsigned char* at) const {
+#if defined(__SSE2__)
+  // A position is a candidate when its byte and the next, case folded, equal the first two
+  // bytes of some pattern; only candidates are compared in full.
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i here = _mm_or_si128(Load(at), fold);
+  const __m128i next = _mm_or_si128(Load(at + 1), fold);
+  __m128i hits = _mm_setzero_si128();
+  for (size_t h = 0; h < kHeads; ++h) {
+    __m128i second_ok = _mm_cmpeq_epi8(next, LoadAligned(seconds_[h]));
+    if constexpr (kAnySecond) second_ok = _mm_or_si128(second_ok, LoadAligned(any_second_[h]));
+    hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, LoadAligned(firsts_[h])), second_ok));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+  (void)at;
+  return 0;
+#endif
+}
+
+template <size_t kHeads, bool kAnySecond>
 void PatternScanner::ScanWith(const unsigned char* p, size_t size, LineFacts& facts) const {
 #if defined(__SSE2__)
   if (size < 17) {
     ScanBytes(p, 0, size, facts);
     return;
   }
-  // A position is a candidate when its byte and the next, case folded, equal the first two
-  // bytes of some pattern; only candidates are compared in full.
-  const auto candidates = [this, p](size_t at) {
-    const __m128i fold = _mm_set1_epi8(0x20);
-    const __m128i here = _mm_or_si128(Load(p + at), fold);
-    const __m128i next = _mm_or_si128(Load(p + at + 1), fold);
-    __m128i hits = _mm_setzero_si128();
-    for (size_t h = 0; h < kHeads; ++h) {
-      __m128i second_ok = _mm_cmpeq_epi8(next, LoadAligned(seconds_[h]));
-      if constexpr (kAnySecond) second_ok = _mm_or_si128(second_ok, LoadAligned(any_second_[h]));
-      hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, LoadAligned(firsts_[h])), second_ok));
-    }
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-  };
+  const auto candidates = [this, p](size_t at) { return CandidateMask<kHeads, kAnySecond>(p + at); };
   const auto match_all = [&](size_t at, unsigned mask) {
     while (mask != 0) {
       const auto bit = static_cast<size_t>(__builtin_ctz(mask));
@@ -178,6 +212,93 @@ void PatternScanner::ScanWith(const unsigned char* p, size_t size, LineFacts& fa
 #else
   ScanBytes(p, 0, size, facts);
 #endif
+}
+
+size_t PatternScanner::ScanLinesPlain(const unsigned char* p, size_t from, size_t end,
+                                      ScannedLine* lines, size_t room, size_t& next) const {
+  const char* block = reinterpret_cast<const char*>(p);
+  size_t count = 0;
+  while (count < room) {
+    const size_t stop = FindLineEnd(block, from, end);
+    if (stop == end) break;
+    ScannedLine& line = lines[count++];
+    line = {from, stop - from, {}};
+    line.facts.printable = HasPrintable(block + from, stop - from);
+    if (line.facts.printable && !Empty()) Scan(block + from, stop - from, line.facts);
+    from = stop + 1;
+  }
+  next = from;
+  return count;
+}
+
+template <size_t kHeads, bool kAnySecond>
+size_t PatternScanner::ScanLinesWith(const unsigned char* p, size_t from, size_t end,
+                                     ScannedLine* lines, size_t room, size_t& next) const {
+#if defined(__SSE2__)
+  constexpr size_t kUnknown = ~size_t{0};
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  size_t count = 0;
+  size_t start = from;          // of the current line
+  size_t line_end = kUnknown;   // of the current line, once a candidate needed it
+  LineFacts facts;
+  // Each window of 16 positions yields the line ends, the filter's candidates and the
+  // printable bytes; the line ends split them among the lines.
+  for (size_t i = from; i < end; i += 16) {
+    const unsigned valid = end - i < 16 ? (1u << (end - i)) - 1u : 0xFFFFu;
+    const __m128i bytes = Load(p + i);
+    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+                        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)))) &
+                    valid;
+    unsigned candidates = kHeads == 0 ? 0u : CandidateMask<kHeads, kAnySecond>(p + i) & valid;
+    unsigned printable = PrintableMask(p + i) & valid;
+    for (;;) {
+      const unsigned ends_at = ends != 0 ? static_cast<unsigned>(__builtin_ctz(ends)) : 16u;
+      const unsigned mine = ends_at == 16 ? 0xFFFFu : (1u << ends_at) - 1u;
+      if ((printable & mine) != 0) facts.printable = true;
+      unsigned tests = candidates & mine;
+      if (tests != 0 && !facts.excluded) {
+        if (ends != 0) {
+          line_end = i + ends_at;
+        } else if (line_end == kUnknown) {
+          // None in this window past the line's start: look from the next one on.
+          line_end = FindLineEnd(reinterpret_cast<const char*>(p), i + 16, end);
+        }
+        while (tests != 0) {
+          const size_t at = i + static_cast<size_t>(__builtin_ctz(tests));
+          if (MatchAt(p + at, line_end - at, facts)) break;
+          tests &= tests - 1;
+        }
+      }
+      if (ends == 0) break;
+      lines[count++] = {start, i + ends_at - start, facts};
+      start = i + ends_at + 1;
+      facts = {};
+      line_end = kUnknown;
+      if (count == room) {
+        next = start;
+        return count;
+      }
+      const unsigned through = (1u << (ends_at + 1)) - 1u;
+      ends &= ~through;
+      candidates &= ~through;
+      printable &= ~through;
+    }
+  }
+  next = start;
+  return count;
+#else
+  return ScanLinesPlain(p, from, end, lines, room, next);
+#endif
+}
+
+PatternScanner::ScanLinesFn PatternScanner::ChooseScanLines(size_t heads, bool any_second) {
+  static constexpr auto kTable = []<size_t... kIndex>(std::index_sequence<kIndex...>) {
+    return std::array<std::array<ScanLinesFn, 2>, sizeof...(kIndex)>{
+        {{&PatternScanner::ScanLinesWith<kIndex, false>,
+          &PatternScanner::ScanLinesWith<kIndex, true>}...}};
+  }(std::make_index_sequence<kMostHeads + 1>{});
+  return kTable[heads][any_second ? 1 : 0];
 }
 
 PatternScanner::ScanFn PatternScanner::ChooseScan(size_t heads, bool any_second) {

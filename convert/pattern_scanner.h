@@ -20,6 +20,18 @@ struct LineFacts {
 // True when some byte of the range lies in 33..122, the bytes that make a line not blank.
 bool HasPrintable(const char* data, size_t size);
 
+// The offset of the first CR or LF in [from, end) of `block`, or `end` when there is none.
+// `block` must be readable 16 bytes past `end`.
+size_t FindLineEnd(const char* block, size_t from, size_t end);
+
+// A line that ScanLines found: `size` bytes from `begin` of the block, ended by the CR or LF
+// right after them, with what the tests found in it.
+struct ScannedLine {
+  size_t begin = 0;
+  size_t size = 0;
+  LineFacts facts;
+};
+
 // Finds every exclusion phrase and trigger sequence in a line in one pass over its bytes,
 // comparing as if the line were upper-cased, without making the upper-cased copy. A filter on
 // the patterns' first two bytes (16 positions at a time where SSE2 is there) leaves few
@@ -36,6 +48,16 @@ class PatternScanner {
     (this->*scan_)(reinterpret_cast<const unsigned char*>(data), size, facts);
   }
 
+  // Finds the lines ended by a CR or LF in [from, end) of `block` and tests each, in one pass
+  // over the bytes. `block` must be readable 32 bytes past `end`. Fills at most `room` lines;
+  // returns how many, with `next` at the start of the first line not reported: the line after
+  // the last one when `room` ran out, else the line the block ends in the middle of.
+  size_t ScanLines(const char* block, size_t from, size_t end, ScannedLine* lines, size_t room,
+                   size_t& next) const {
+    return (this->*scan_lines_)(reinterpret_cast<const unsigned char*>(block), from, end, lines,
+                                room, next);
+  }
+
  private:
   struct Entry {
     std::string text;  // upper-cased pattern
@@ -44,17 +66,30 @@ class PatternScanner {
   // Most distinct two-byte heads: 12 phrases and 10 triggers.
   static constexpr size_t kMostHeads = 22;
   using ScanFn = void (PatternScanner::*)(const unsigned char*, size_t, LineFacts&) const;
+  using ScanLinesFn = size_t (PatternScanner::*)(const unsigned char*, size_t, size_t,
+                                                 ScannedLine*, size_t, size_t&) const;
 
   // Compares the patterns that start with the byte at `at`; true when the line is excluded.
   bool MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const;
   // Tests every position of the range through the first-byte table alone.
   bool ScanBytes(const unsigned char* p, size_t from, size_t to, LineFacts& facts) const;
+  // A bit for each of the 16 positions at `at` whose two bytes pass the filter.
+  template <size_t kHeads, bool kAnySecond>
+  unsigned CandidateMask(const unsigned char* at) const;
   // The scan for a given number of heads, so that the filter loop is unrolled; kAnySecond
   // when some pattern is one byte long.
   template <size_t kHeads, bool kAnySecond>
   void ScanWith(const unsigned char* p, size_t size, LineFacts& facts) const;
   void ScanPlain(const unsigned char* p, size_t size, LineFacts& facts) const;
+  // ScanLines with the filter of ScanWith; kHeads 0 when there are no patterns.
+  template <size_t kHeads, bool kAnySecond>
+  size_t ScanLinesWith(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
+                       size_t room, size_t& next) const;
+  // ScanLines a line at a time, where there is no vector filter.
+  size_t ScanLinesPlain(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
+                        size_t room, size_t& next) const;
   static ScanFn ChooseScan(size_t heads, bool any_second);
+  static ScanLinesFn ChooseScanLines(size_t heads, bool any_second);
 
   std::vector<Entry> entries_;  // grouped by first byte
   // The distinct first two bytes of the patterns, with bit 5 set so that both letter cases
@@ -65,6 +100,7 @@ class PatternScanner {
   alignas(16) uint8_t any_second_[kMostHeads][16] = {};
   size_t heads_ = 0;
   ScanFn scan_ = &PatternScanner::ScanPlain;
+  ScanLinesFn scan_lines_ = &PatternScanner::ScanLinesPlain;
   // For every raw line byte, 1 + the index of its bucket's first entry, or 0 when no pattern
   // starts with that byte in either letter case.
   std::array<uint8_t, 256> bucket_of_byte_{};

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "convert/header_line.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
@@ -19,6 +15,8 @@ constexpr size_t kSmallestBlock = 64;
 // Bytes allocated past the input block, so that a line near its end may be read 16 or 32
 // bytes at a time beyond its last byte.
 constexpr size_t kReadSlack = 64;
+// Lines found by one pass of the scanner before they are converted.
+constexpr size_t kLineBatch = 64;
 
 // Ends a piece at the line that settles it.
 struct PieceSettled {};
@@ -28,28 +26,6 @@ size_t DropZeroBytes(char* data, size_t size) {
   char* zero = static_cast<char*>(std::memchr(data, 0, size));
   if (zero == nullptr) return size;
   return static_cast<size_t>(std::remove(zero, data + size, '\0') - data);
-}
-
-// The offset of the first CR or LF in [from, end) of `base`, or `end` when there is none.
-// `base` may be read 16 bytes past `end`.
-size_t FindLineEnd(const char* base, size_t from, size_t end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (size_t i = from; i < end; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    if (end - i < 16) mask &= (1u << (end - i)) - 1u;
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
-  }
-  return end;
-#else
-  for (size_t i = from; i < end; ++i) {
-    if (base[i] == '\r' || base[i] == '\n') return i;
-  }
-  return end;
-#endif
 }
 
 }  // namespace
@@ -146,7 +122,8 @@ void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const Progress
 
 void StreamConverter::TakeWholeLines(ByteSink& sink) {
   const char* base = input_.get();
-  while (begin_ < end_) {
+  // The rest of a long line, and lines the options change, are taken one at a time.
+  while (begin_ < end_ && (long_line_.Active() || transform_.Active())) {
     if (skip_lf_) {
       skip_lf_ = false;
       if (base[begin_] == '\n') {
@@ -155,38 +132,71 @@ void StreamConverter::TakeWholeLines(ByteSink& sink) {
       }
     }
     const size_t stop = FindLineEnd(base, begin_, end_);
-    if (stop == end_) break;  // the line goes on in the next block
+    if (stop == end_) return;  // the line goes on in the next block
     EndLine(base + begin_, stop - begin_, sink);
     begin_ = stop + 1;
     skip_lf_ = base[stop] == '\r';
   }
+  // Lines read in place: found and tested in one pass a batch at a time.
+  ScannedLine lines[kLineBatch];
+  while (begin_ < end_) {
+    // Only a LF right after the CR belongs to it; a line that goes on past this block must
+    // not leave the CR's mark behind for its own line end.
+    if (skip_lf_ && base[begin_] != '\n') skip_lf_ = false;
+    size_t next = begin_;
+    const size_t found = scanner_.ScanLines(base, begin_, end_, lines, kLineBatch, next);
+    for (size_t k = 0; k < found; ++k) {
+      const ScannedLine& line = lines[k];
+      const size_t stop = line.begin + line.size;
+      if (skip_lf_) {
+        skip_lf_ = false;
+        // The LF of a CR LF pair ends no line of its own.
+        if (line.size == 0 && base[stop] == '\n') continue;
+      }
+      begin_ = stop + 1;
+      skip_lf_ = base[stop] == '\r';
+      TakeLine(std::string_view(base + line.begin, line.size), line.facts, sink);
+    }
+    begin_ = next;
+    if (found < kLineBatch) break;  // the rest is a line that goes on in the next block
+  }
 }
 
 void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
-  ++counts_.lines_read;
-  bool written;
   if (long_line_.Active()) {
+    ++counts_.lines_read;
     FeedLongLine(data, size);
     const std::string_view prefix = long_line_.Prefix();
-    written = Apply(prefix, long_line_.Facts(), prefix.data() + prefix.size());
+    const bool written = Apply(prefix, long_line_.Facts(), prefix.data() + prefix.size());
     long_line_.Reset();
-  } else {
-    const std::string_view line =
-        transform_.Active() ? transform_.Piece(data, size) : std::string_view(data, size);
-    LineFacts facts;
-    facts.printable = HasPrintable(line.data(), line.size());
-    if (facts.printable && !scanner_.Empty()) scanner_.Scan(line.data(), line.size(), facts);
-    // Past a line read in place lies the rest of the block and the slack; a transformed line
-    // may be a copy with nothing readable after it.
-    const char* readable_end =
-        transform_.Active() ? line.data() + line.size() : input_.get() + capacity_ + kReadSlack;
-    written = Apply(line, facts, readable_end);
+    transform_.EndLine();
+    if (written) Written(sink);
+    return;
   }
+  const std::string_view line =
+      transform_.Active() ? transform_.Piece(data, size) : std::string_view(data, size);
+  LineFacts facts;
+  facts.printable = HasPrintable(line.data(), line.size());
+  if (facts.printable && !scanner_.Empty()) scanner_.Scan(line.data(), line.size(), facts);
   transform_.EndLine();
-  if (written) {
-    ++counts_.lines_written;
-    if (output_.size() >= write_size_) WriteOutput(sink);
+  if (transform_.Active()) {
+    // The transformed line may be a copy with nothing readable after it.
+    ++counts_.lines_read;
+    if (Apply(line, facts, line.data() + line.size())) Written(sink);
+    return;
   }
+  TakeLine(line, facts, sink);
+}
+
+void StreamConverter::TakeLine(std::string_view line, const LineFacts& facts, ByteSink& sink) {
+  ++counts_.lines_read;
+  // Past a line read in place lie the rest of the block and the slack.
+  if (Apply(line, facts, input_.get() + capacity_ + kReadSlack)) Written(sink);
+}
+
+void StreamConverter::Written(ByteSink& sink) {
+  ++counts_.lines_written;
+  if (output_.size() >= write_size_) WriteOutput(sink);
 }
 
 void StreamConverter::FeedLongLine(const char* data, size_t size) {

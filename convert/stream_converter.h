@@ -48,7 +48,12 @@ class StreamConverter {
   void ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
   // Treats every whole line in [begin_, end_) and moves begin_ past it.
   void TakeWholeLines(ByteSink& sink);
+  // Ends the current line with its last piece, tests it and converts it.
   void EndLine(const char* data, size_t size, ByteSink& sink);
+  // Converts a tested line that lies in the read block.
+  void TakeLine(std::string_view line, const LineFacts& facts, ByteSink& sink);
+  // Counts a line written and hands the output on once it fills a block.
+  void Written(ByteSink& sink);
   // Adds a piece of a line too long for the buffer, as the conversion sees it.
   void FeedLongLine(const char* data, size_t size);
   void WriteOutput(ByteSink& sink);

@@ -9,6 +9,9 @@
 #include "convert/conversion_plan.h"
 #include "convert/pattern_scanner.h"
 #include "convert/value_copy.h"
+#include "tests/convert/engine_runner.h"
+#include "tests/convert/reference_model.h"
+#include "tests/convert/settings_builder.h"
 
 namespace colsift::testing {
 namespace {
@@ -102,6 +105,26 @@ TEST(VectorPaths, NumericBytesAndCopiesMatchByteByByteForms) {
       std::string copy(value.size() + kValueOverwrite, '\0');
       copy.resize(static_cast<size_t>(CopyValue(copy.data(), view, end) - copy.data()));
       EXPECT_EQ(copy, value);
+    }
+  }
+}
+
+// A CR that ends a read block, then a line longer than the buffer: the LF that ends that long
+// line is its own line end, not the second half of the CR's pair.
+TEST(VectorPaths, CrAtBlockEndThenLongLineKeepsItsLineEnd) {
+  const ConversionSettings settings = Settings().Exclude("drop").Field(1, 6, kTypeCharacter);
+  // Every length of the long line, so that its LF falls at each place of a block, the first
+  // byte after the buffer was handed on among them.
+  for (const size_t head : {3, 40}) {
+    for (size_t length = 60; length <= 200; ++length) {
+      const std::string input = std::string(head, 'a') + "\r" + std::string(length, '.') +
+                                "\n" + "next\r\n" + "drop\n" + "last";
+      const std::string expected = ModelConvert(settings, input).output;
+      for (const size_t chunk : {1, 3, 64}) {
+        const EngineRun run = RunEngine(settings, input, {}, {64, 64}, chunk);
+        EXPECT_EQ(run.outcome.output, expected) << head << " " << length << " " << chunk;
+        EXPECT_EQ(run.counts.lines_read, 5u) << head << " " << length << " " << chunk;
+      }
     }
   }
 }
