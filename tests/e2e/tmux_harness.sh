@@ -64,3 +64,20 @@ th_wait_prompt() {
   done
   th_fail "the shell prompt did not come back"
 }
+
+# th_begin_new_description PROGRAM DIR: starts PROGRAM (sample screen without pauses) in DIR,
+# which holds the example report, and answers the prompts up to the exclusion page of a new
+# description: NEW.PAR is created, DIRLIST.TXT is read, OUT.CSV is written.
+th_begin_new_description() {
+  local program=$1 dir=$2
+  th_run "cd '$dir' && clear && '$program' '\$\$Q'; echo \"status=\$?\""
+  th_wait_for 'Parameter Filename'
+  th_text 'NEW.PAR'; th_keys Enter
+  th_wait_for 'Create: \{Y,N\}'
+  th_text 'y'
+  th_wait_for 'Input'
+  th_text 'DIRLIST.TXT'; th_keys Enter
+  th_wait_for 'Output'
+  th_text 'OUT.CSV'; th_keys Enter
+  th_wait_for '\{Home∙End\}Top∙Bot \{Esc\}Abort'
+}

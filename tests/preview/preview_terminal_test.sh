@@ -15,23 +15,9 @@ work=$(mktemp -d)
 trap 'th_stop; rm -rf "$work"' EXIT
 cp "$here/../../examples/DIRLIST.TXT" "$work/"
 th_start
-th_run "cd '$work' && clear && '$program' '\$\$Q'; echo \"status=\$?\""
-
-th_wait_for 'Parameter Filename|no terminal console'
-if th_screen | grep -q 'no terminal console'; then
-  echo "this build of the program has no terminal console: skipped"
-  exit 77
-fi
-th_text 'NEW.PAR'; th_keys Enter
-th_wait_for 'Create: \{Y,N\}'
-th_text 'y'
-th_wait_for 'Input'
-th_text 'DIRLIST.TXT'; th_keys Enter
-th_wait_for 'Output'
-th_text 'OUT.CSV'; th_keys Enter
+th_begin_new_description "$program" "$work"
 
 # The exclusion page; the preview marks the lines each phrase drops.
-th_wait_for '\{Home∙End\}Top∙Bot \{Esc\}Abort'
 th_text 'Volume'; th_keys Enter
 th_text '<DIR>'; th_keys Enter
 th_text 'bytes free'; th_keys Enter
