@@ -208,6 +208,40 @@ TEST(ParallelConversion, ErrorFiveStopsAtFirstFailingLineInFileOrder) {
   EXPECT_EQ(run.output.find("\"line 700\""), std::string::npos);
 }
 
+// Fields that repeat the whole line make each chunk's output many times what a chunk may
+// hold, so the writer drains a chunk's buffer while its worker keeps filling it; a sink that
+// fills up midway must still keep exactly the whole lines before its limit.
+TEST(ParallelConversion, OutputFarLargerThanHeldStreamsThroughTheBuffer) {
+  ConversionSettings settings;
+  settings.GroupIdTable().Row(1) = {"REGION", 8, 4, kTypeCharacter};
+  for (int row = 1; row <= 20; ++row) {
+    settings.FieldTable().Row(row) = {"f", 1, 40, kTypeCharacter};
+  }
+  std::string report;
+  for (int i = 0; i < 4000; ++i) {
+    report += i % 300 == 0 ? "REGION R" + std::to_string(i) + "\n"
+                           : "detail line " + std::to_string(i) + " \"q\"\n";
+  }
+  const std::string expected = ModelConvert(settings, report).output;
+  ASSERT_GT(expected.size(), 10 * report.size());
+  for (const size_t held : {size_t{64}, size_t{5000}}) {
+    ParallelPlan plan;
+    plan.threads = 3;
+    plan.chunk_size = 2048;
+    plan.held_output = held;
+    plan.buffers = {512, 700};
+    const ParallelRun run = RunParallel(settings, report, plan);
+    EXPECT_EQ(run.error_number, 0) << held;
+    EXPECT_TRUE(run.output == expected) << "held " << held;
+    ModelFaults faults;
+    faults.sink_limit = expected.size() / 3 + 17;
+    const ModelOutcome cut = ModelConvert(settings, report, faults);
+    const ParallelRun limited = RunParallel(settings, report, plan, faults.sink_limit);
+    EXPECT_EQ(limited.error_number, cut.error_number) << held;
+    EXPECT_TRUE(limited.output == cut.output) << "held " << held;
+  }
+}
+
 TEST(FindLineStart, FindsTheStartOfTheNextLineWhateverTheLineEnd) {
   struct Case {
     std::string bytes;
