@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "convert/line_scan_loop.h"
 
 namespace colsift {
 namespace {
@@ -28,12 +26,6 @@ inline __m128i LoadAligned(const uint8_t* p) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// A bit for each of the 16 bytes at `p` that lies in 33..122.
-inline unsigned PrintableMask(const unsigned char* p) {
-  const __m128i shifted = _mm_sub_epi8(Load(p), _mm_set1_epi8(33));
-  const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(122 - 33)), shifted);
-  return static_cast<unsigned>(_mm_movemask_epi8(in_range));
-}
 #endif
 
 }  // namespace
@@ -123,6 +115,8 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
   scan_ = ChooseScan(heads_, any_second);
 #if defined(__SSE2__)
   scan_lines_ = ChooseScanLines(heads_, any_second);
+  // Below three heads the pair compares cost no more than the lookups.
+  if (heads_ >= 3 && SetUpNibbleFilter(heads)) scan_lines_ = &PatternScanner::ScanLinesByNibbles;
 #endif
 }
 
@@ -235,58 +229,16 @@ template <size_t kHeads, bool kAnySecond>
 size_t PatternScanner::ScanLinesWith(const unsigned char* p, size_t from, size_t end,
                                      ScannedLine* lines, size_t room, size_t& next) const {
 #if defined(__SSE2__)
-  constexpr size_t kUnknown = ~size_t{0};
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  size_t count = 0;
-  size_t start = from;          // of the current line
-  size_t line_end = kUnknown;   // of the current line, once a candidate needed it
-  LineFacts facts;
-  // Each window of 16 positions yields the line ends, the filter's candidates and the
-  // printable bytes; the line ends split them among the lines.
-  for (size_t i = from; i < end; i += 16) {
-    const unsigned valid = end - i < 16 ? (1u << (end - i)) - 1u : 0xFFFFu;
-    const __m128i bytes = Load(p + i);
-    unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
-                        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)))) &
-                    valid;
-    unsigned candidates = kHeads == 0 ? 0u : CandidateMask<kHeads, kAnySecond>(p + i) & valid;
-    unsigned printable = PrintableMask(p + i) & valid;
-    for (;;) {
-      const unsigned ends_at = ends != 0 ? static_cast<unsigned>(__builtin_ctz(ends)) : 16u;
-      const unsigned mine = ends_at == 16 ? 0xFFFFu : (1u << ends_at) - 1u;
-      if ((printable & mine) != 0) facts.printable = true;
-      unsigned tests = candidates & mine;
-      if (tests != 0 && !facts.excluded) {
-        if (ends != 0) {
-          line_end = i + ends_at;
-        } else if (line_end == kUnknown) {
-          // None in this window past the line's start: look from the next one on.
-          line_end = FindLineEnd(reinterpret_cast<const char*>(p), i + 16, end);
-        }
-        while (tests != 0) {
-          const size_t at = i + static_cast<size_t>(__builtin_ctz(tests));
-          if (MatchAt(p + at, line_end - at, facts)) break;
-          tests &= tests - 1;
-        }
-      }
-      if (ends == 0) break;
-      lines[count++] = {start, i + ends_at - start, facts};
-      start = i + ends_at + 1;
-      facts = {};
-      line_end = kUnknown;
-      if (count == room) {
-        next = start;
-        return count;
-      }
-      const unsigned through = (1u << (ends_at + 1)) - 1u;
-      ends &= ~through;
-      candidates &= ~through;
-      printable &= ~through;
+  const auto filter = [this](const unsigned char* at) -> unsigned {
+    if constexpr (kHeads == 0) {
+      (void)this;
+      (void)at;
+      return 0;
+    } else {
+      return CandidateMask<kHeads, kAnySecond>(at);
     }
-  }
-  next = start;
-  return count;
+  };
+  return ScanLinesLoop(filter, p, from, end, lines, room, next);
 #else
   return ScanLinesPlain(p, from, end, lines, room, next);
 #endif

@@ -85,9 +85,18 @@ class PatternScanner {
   template <size_t kHeads, bool kAnySecond>
   size_t ScanLinesWith(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
                        size_t room, size_t& next) const;
+  template <typename Filter>
+  size_t ScanLinesLoop(const Filter& filter, const unsigned char* p, size_t from, size_t end,
+                       ScannedLine* lines, size_t room, size_t& next) const;
   // ScanLines a line at a time, where there is no vector filter.
   size_t ScanLinesPlain(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
                         size_t room, size_t& next) const;
+  // ScanLines with a filter of table lookups by the low and high half of each byte, whose
+  // cost does not grow with the number of patterns; chosen where the processor has SSSE3.
+  size_t ScanLinesByNibbles(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
+                            size_t room, size_t& next) const;
+  // Fills the nibble tables from the heads; false when the processor lacks SSSE3.
+  bool SetUpNibbleFilter(const std::vector<std::array<uint8_t, 2>>& heads);
   static ScanFn ChooseScan(size_t heads, bool any_second);
   static ScanLinesFn ChooseScanLines(size_t heads, bool any_second);
 
@@ -98,6 +107,10 @@ class PatternScanner {
   alignas(16) uint8_t firsts_[kMostHeads][16] = {};
   alignas(16) uint8_t seconds_[kMostHeads][16] = {};
   alignas(16) uint8_t any_second_[kMostHeads][16] = {};
+  // For the nibble filter: the heads are spread over 8 buckets, a bit each; a byte is in a
+  // bucket when the tables of both its halves hold the bucket's bit. First byte low and high
+  // halves, then the second byte's (all bits there for a pattern of one byte).
+  alignas(16) uint8_t nibbles_[4][16] = {};
   size_t heads_ = 0;
   ScanFn scan_ = &PatternScanner::ScanPlain;
   ScanLinesFn scan_lines_ = &PatternScanner::ScanLinesPlain;

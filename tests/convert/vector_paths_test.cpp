@@ -2,7 +2,9 @@
 // against plain byte-by-byte forms, at every position near the edges of their windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,54 @@ TEST(VectorPaths, PatternFoundAtEveryPositionOfEveryLineLength) {
     LineFacts facts;
     scanner.Scan(line.data(), line.size(), facts);
     EXPECT_FALSE(facts.excluded) << line;
+  }
+}
+
+// The one pass over a block gives each line the facts of a scan of that line alone, for few
+// patterns and for more than the filter has buckets, one-byte ones among them.
+TEST(VectorPaths, BlockScanFindsTheFactsOfEachLine) {
+  const std::vector<std::vector<Pattern>> pattern_sets = {
+      {{"TOTAL", -1}, {"GRP:", 0}},
+      {{"TOTAL", -1}, {"GRP:", 0}, {"Q", 1}},
+      {{"AB", -1}, {"CD", -1}, {"EF", -1}, {"GH", -1}, {"IJ", -1}, {"KL", -1}, {"MN", -1},
+       {"OP", -1}, {"QR", -1}, {"ST", 0}, {"U", 1}, {"==", 2}}};
+  // Lines of growing length and of every kind, each pattern text at a shifting place.
+  const std::vector<std::string> texts = {"total", "grp:", "q", "ab", "op", "qr", "st", "u",
+                                          "==", "x", "  ", "T", "GR"};
+  std::string block;
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t n = 0; n < 400; ++n) {
+    std::string line((n * 7) % 41, n % 3 == 0 ? ' ' : '.');
+    const std::string& text = texts[n % texts.size()];
+    line.insert(std::min(line.size(), (n * 5) % 37), text);
+    spans.push_back({block.size(), line.size()});
+    block += line;
+    block += n % 4 == 0 ? '\r' : '\n';
+  }
+  const size_t end = block.size();
+  block += std::string(64, 'q');  // readable past the end, and never part of a line
+  for (const std::vector<Pattern>& patterns : pattern_sets) {
+    const PatternScanner scanner(patterns);
+    std::vector<ScannedLine> lines(spans.size() + 1);
+    size_t next = 0;
+    const size_t found =
+        scanner.ScanLines(block.data(), 0, end, lines.data(), lines.size(), next);
+    ASSERT_EQ(found, spans.size());
+    EXPECT_EQ(next, end);
+    for (size_t k = 0; k < found; ++k) {
+      const auto [begin, size] = spans[k];
+      ASSERT_EQ(lines[k].begin, begin);
+      ASSERT_EQ(lines[k].size, size);
+      LineFacts alone;
+      alone.printable = HasPrintable(block.data() + begin, size);
+      scanner.Scan(block.data() + begin, size, alone);
+      const std::string line = block.substr(begin, size);
+      EXPECT_EQ(lines[k].facts.printable, alone.printable) << line;
+      EXPECT_EQ(lines[k].facts.excluded, alone.excluded) << line;
+      if (!alone.excluded) {
+        EXPECT_EQ(lines[k].facts.triggered, alone.triggered) << line;
+      }
+    }
   }
 }
 
