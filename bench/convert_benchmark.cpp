@@ -96,6 +96,30 @@ void BM_ScanLedgerLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLedgerLines)->Unit(benchmark::kMillisecond);
 
+// The one pass that finds the lines of a block and tests each, as the engine runs it.
+void BM_ScanLedgerBlock(benchmark::State& state) {
+  std::string block = Ledger(state.range(0) != 0);
+  const size_t end = block.size();
+  block.append(64, ' ');  // the read block's slack
+  const ConversionPlan plan = MakeConversionPlan(LedgerSettings());
+  const PatternScanner scanner(plan.patterns);
+  ScannedLine lines[64];
+  for (auto _ : state) {
+    size_t excluded = 0;
+    size_t begin = 0;
+    for (;;) {
+      size_t next = begin;
+      const size_t found = scanner.ScanLines(block.data(), begin, end, lines, 64, next);
+      for (size_t k = 0; k < found; ++k) excluded += lines[k].facts.excluded ? 1 : 0;
+      begin = next;
+      if (found < 64) break;
+    }
+    benchmark::DoNotOptimize(excluded);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * end));
+}
+BENCHMARK(BM_ScanLedgerBlock)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace colsift::bench
 

@@ -19,13 +19,9 @@ constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
 bool IsPrintable(unsigned char c) { return static_cast<unsigned char>(c - 33) <= 122 - 33; }
 
 #if defined(__SSE2__)
-inline __m128i Load(const unsigned char* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 inline __m128i LoadAligned(const uint8_t* p) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
-
 #endif
 
 }  // namespace
@@ -159,8 +155,8 @@ unsigned PatternScanner::CandidateMask(const unsigned char* at) const {
   // A position is a candidate when its byte and the next, case folded, equal the first two
   // bytes of some pattern; only candidates are compared in full.
   const __m128i fold = _mm_set1_epi8(0x20);
-  const __m128i here = _mm_or_si128(Load(at), fold);
-  const __m128i next = _mm_or_si128(Load(at + 1), fold);
+  const __m128i here = _mm_or_si128(LoadBytes(at), fold);
+  const __m128i next = _mm_or_si128(LoadBytes(at + 1), fold);
   __m128i hits = _mm_setzero_si128();
   for (size_t h = 0; h < kHeads; ++h) {
     __m128i second_ok = _mm_cmpeq_epi8(next, LoadAligned(seconds_[h]));
@@ -216,10 +212,11 @@ size_t PatternScanner::ScanLinesPlain(const unsigned char* p, size_t from, size_
     const size_t stop = FindLineEnd(block, from, end);
     if (stop == end) break;
     ScannedLine& line = lines[count++];
-    line = {from, stop - from, {}};
+    const bool pair = block[stop] == '\r' && stop + 1 < end && block[stop + 1] == '\n';
+    line = {from, stop - from, {}, static_cast<uint8_t>(pair ? 2 : 1)};
     line.facts.printable = HasPrintable(block + from, stop - from);
     if (line.facts.printable && !Empty()) Scan(block + from, stop - from, line.facts);
-    from = stop + 1;
+    from = stop + line.end_length;
   }
   next = from;
   return count;

@@ -24,12 +24,13 @@ bool HasPrintable(const char* data, size_t size);
 // `block` must be readable 16 bytes past `end`.
 size_t FindLineEnd(const char* block, size_t from, size_t end);
 
-// A line that ScanLines found: `size` bytes from `begin` of the block, ended by the CR or LF
-// right after them, with what the tests found in it.
+// A line that ScanLines found: `size` bytes from `begin` of the block, ended by the CR, LF or
+// CR LF right after them, with what the tests found in it.
 struct ScannedLine {
   size_t begin = 0;
   size_t size = 0;
   LineFacts facts;
+  uint8_t end_length = 1;  // 2 for a CR LF pair
 };
 
 // Finds every exclusion phrase and trigger sequence in a line in one pass over its bytes,

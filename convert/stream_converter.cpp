@@ -153,8 +153,9 @@ void StreamConverter::TakeWholeLines(ByteSink& sink) {
         // The LF of a CR LF pair ends no line of its own.
         if (line.size == 0 && base[stop] == '\n') continue;
       }
-      begin_ = stop + 1;
-      skip_lf_ = base[stop] == '\r';
+      begin_ = stop + line.end_length;
+      // A CR at the end of the block may yet be followed by its LF.
+      skip_lf_ = line.end_length == 1 && base[stop] == '\r';
       TakeLine(std::string_view(base + line.begin, line.size), line.facts, sink);
     }
     begin_ = next;
