@@ -121,7 +121,9 @@ OutputFile OutputFile::Create(const std::string& name) {
     const struct stat info = posix::StatOrThrow(fd);
     RegisterOpenFile(fd, info, OpenAccess::kWrite);
     if (S_ISREG(info.st_mode)) {
-      while (::ftruncate(fd, 0) != 0) {
+      // A file that is empty already is left alone: cutting it to zero anyway would make
+      // some file systems (ext4) flush all of the new content when the file is closed.
+      while (info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
         if (errno != EINTR) ThrowErrno(errno);
       }
       file.regular_ = true;
