@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program benchmark: builds in release mode, generates a ledger report in a temporary
-# directory, and times colsift on one thread and on all cores, the awk script convert.awk
-# (mawk) and `wc -l` over the same file, in turns. Prints the median of RUNS runs as MB/s,
-# the ratios, and the peak RSS of each from /usr/bin/time -v; then the memory checks on a
-# larger file and on one line without a line end.
+# directory, and times colsift on one thread, on all cores and on two cores (taskset), the awk
+# script convert.awk (mawk) and `wc -l` over the same file, in turns. Prints the median of RUNS
+# runs as MB/s, the ratios, and the peak RSS of each from /usr/bin/time -v; then the memory
+# checks on a larger file and on one line without a line end.
 #
 #   bench/run.sh                      # 1 GB report, 3 runs, memory checks on 2 GB and 1 GB
 #   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
@@ -44,14 +44,19 @@ measure() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 
-names=(single parallel awk wc)
+names=(single parallel two_cores awk wc)
 declare -A times rss
 for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
 for ((r = 1; r <= runs; r++)); do
   for name in "${names[@]}"; do
+    # Each run writes a new file: emptying the last run's output (freeing its pages, and the
+    # file system's flush at close of a file cut to zero) is no part of a conversion.
+    rm -f "$work/$name.csv"
     case $name in
       single) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
       parallel) read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/parallel.csv") ;;
+      # The thread count the program picks itself, on a machine of two cores.
+      two_cores) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/two_cores.csv") ;;
       awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
       wc) read -r t m < <(measure wc -l "$report") ;;
     esac
@@ -60,6 +65,7 @@ for ((r = 1; r <= runs; r++)); do
   done
 done
 cmp -s "$work/single.csv" "$work/parallel.csv" || { echo "parallel output differs" >&2; exit 1; }
+cmp -s "$work/single.csv" "$work/two_cores.csv" || { echo "two-core output differs" >&2; exit 1; }
 rm -f "$work"/*.csv
 
 declare -A med
@@ -75,6 +81,7 @@ for name in "${names[@]}"; do
   case $name in
     single) label="colsift, 1 thread" ;;
     parallel) label="colsift, $threads threads" ;;
+    two_cores) label="colsift, 2 cores" ;;
     awk) label="mawk convert.awk" ;;
     wc) label="wc -l" ;;
   esac
@@ -86,6 +93,7 @@ echo "single / wc -l:       $(ratio "${med[single]}" "${med[wc]}")"
 echo "single / awk:         $(ratio "${med[single]}" "${med[awk]}")"
 echo "parallel / single:    $(ratio "${med[parallel]}" "${med[single]}")"
 echo "parallel / wc -l:     $(ratio "${med[parallel]}" "${med[wc]}")"
+echo "2 cores / single:     $(ratio "${med[two_cores]}" "${med[single]}")"
 
 if [[ $memory != 0 ]]; then
   rm -f "$report"
