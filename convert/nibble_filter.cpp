@@ -1,5 +1,6 @@
 // The nibble filter of the line scan. This file alone is built for SSSE3 (for its byte
 // shuffle); the scanner chooses it only after asking the processor.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -34,21 +35,35 @@ inline __m128i Buckets(__m128i bytes, const uint8_t* low_table, const uint8_t* h
 
 }  // namespace
 
-bool PatternScanner::SetUpNibbleFilter(const std::vector<std::array<uint8_t, 2>>& heads) {
+bool PatternScanner::SetUpNibbleFilter() {
   if (!__builtin_cpu_supports("ssse3")) return false;
   for (auto& table : nibbles_) {
     for (uint8_t& entry : table) entry = 0;
   }
-  for (size_t h = 0; h < heads.size(); ++h) {
-    const auto bit = static_cast<uint8_t>(1u << (h % kBuckets));
-    const uint8_t first = heads[h][0];
-    const uint8_t second = heads[h][1];
-    nibbles_[0][first & 15] |= bit;
-    nibbles_[1][first >> 4] |= bit;
-    for (size_t half = 0; half < 16; ++half) {
+  // The patterns are upper-cased: a letter takes its lower case too, which differs only in
+  // the high half, so the halves' tables keep the filter exact for one head a bucket.
+  const auto add_byte = [this](size_t table, uint8_t byte, uint8_t bit) {
+    nibbles_[table][byte & 15u] |= bit;
+    nibbles_[table + 1][byte >> 4u] |= bit;
+    if (byte >= 'A' && byte <= 'Z') nibbles_[table + 1][(byte >> 4u) + 2u] |= bit;
+  };
+  std::vector<std::array<uint8_t, 2>> heads;
+  for (const Entry& e : entries_) {
+    const std::array<uint8_t, 2> head = {static_cast<uint8_t>(e.text[0]),
+                                         static_cast<uint8_t>(e.text.size() > 1 ? e.text[1] : 0)};
+    bool any_second = e.text.size() == 1;
+    if (std::find(heads.begin(), heads.end(), head) != heads.end() && !any_second) continue;
+    heads.push_back(head);
+    const auto bit = static_cast<uint8_t>(1u << ((heads.size() - 1) % kBuckets));
+    add_byte(0, head[0], bit);
+    if (any_second) {
       // A pattern of one byte takes any byte after it.
-      if (second == 0 || half == (second & 15u)) nibbles_[2][half] |= bit;
-      if (second == 0 || half == (second >> 4u)) nibbles_[3][half] |= bit;
+      for (size_t half = 0; half < 16; ++half) {
+        nibbles_[2][half] |= bit;
+        nibbles_[3][half] |= bit;
+      }
+    } else {
+      add_byte(2, head[1], bit);
     }
   }
   return true;
@@ -57,12 +72,8 @@ bool PatternScanner::SetUpNibbleFilter(const std::vector<std::array<uint8_t, 2>>
 size_t PatternScanner::ScanLinesByNibbles(const unsigned char* p, size_t from, size_t end,
                                           ScannedLine* lines, size_t room, size_t& next) const {
   const auto filter = [this](const unsigned char* at) -> unsigned {
-    // Case folded as the pair filter folds: bit 5 set in every byte.
-    const __m128i fold = _mm_set1_epi8(0x20);
-    const __m128i here =
-        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), fold);
-    const __m128i after =
-        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), fold);
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
     const __m128i both = _mm_and_si128(Buckets(here, nibbles_[0], nibbles_[1]),
                                        Buckets(after, nibbles_[2], nibbles_[3]));
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128()))) &
@@ -73,7 +84,7 @@ size_t PatternScanner::ScanLinesByNibbles(const unsigned char* p, size_t from, s
 
 #else
 
-bool PatternScanner::SetUpNibbleFilter(const std::vector<std::array<uint8_t, 2>>&) {
+bool PatternScanner::SetUpNibbleFilter() {
   return false;
 }
 

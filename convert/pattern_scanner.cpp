@@ -112,7 +112,7 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
 #if defined(__SSE2__)
   scan_lines_ = ChooseScanLines(heads_, any_second);
   // Below three heads the pair compares cost no more than the lookups.
-  if (heads_ >= 3 && SetUpNibbleFilter(heads)) scan_lines_ = &PatternScanner::ScanLinesByNibbles;
+  if (heads_ >= 3 && SetUpNibbleFilter()) scan_lines_ = &PatternScanner::ScanLinesByNibbles;
 #endif
 }
 

@@ -96,8 +96,8 @@ class PatternScanner {
   // cost does not grow with the number of patterns; chosen where the processor has SSSE3.
   size_t ScanLinesByNibbles(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
                             size_t room, size_t& next) const;
-  // Fills the nibble tables from the heads; false when the processor lacks SSSE3.
-  bool SetUpNibbleFilter(const std::vector<std::array<uint8_t, 2>>& heads);
+  // Fills the nibble tables from the patterns; false when the processor lacks SSSE3.
+  bool SetUpNibbleFilter();
   static ScanFn ChooseScan(size_t heads, bool any_second);
   static ScanLinesFn ChooseScanLines(size_t heads, bool any_second);
 
@@ -108,9 +108,9 @@ class PatternScanner {
   alignas(16) uint8_t firsts_[kMostHeads][16] = {};
   alignas(16) uint8_t seconds_[kMostHeads][16] = {};
   alignas(16) uint8_t any_second_[kMostHeads][16] = {};
-  // For the nibble filter: the heads are spread over 8 buckets, a bit each; a byte is in a
-  // bucket when the tables of both its halves hold the bucket's bit. First byte low and high
-  // halves, then the second byte's (all bits there for a pattern of one byte).
+  // For the nibble filter: the patterns' first two bytes are spread over 8 buckets, a bit
+  // each; a byte is in a bucket when the tables of both its halves hold the bucket's bit.
+  // First byte low and high halves, then the second byte's (all bits for a one-byte pattern).
   alignas(16) uint8_t nibbles_[4][16] = {};
   size_t heads_ = 0;
   ScanFn scan_ = &PatternScanner::ScanPlain;
