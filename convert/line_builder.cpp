@@ -134,8 +134,9 @@ bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuf
   }
   if (writers_.empty()) return false;
 
-  char* at = out.Room(group_part_.size() + widest_fields_ + kValueOverwrite);
-  at = CopyBytes(at, group_part_);
+  char* at = out.Room(group_size_ + widest_fields_ + kValueOverwrite);
+  // The padding after the group part lets a short one be copied 32 bytes at a time.
+  at = CopyValue(at, {group_part_.data(), group_size_}, group_part_.data() + group_part_.size());
   for (const FieldWriter& field : writers_) {
     switch (field.kind) {
       case FieldKind::kQuoted:
@@ -199,6 +200,8 @@ void LineBuilder::RebuildGroupPart() {
     *end++ = ',';
     group_part_.resize(static_cast<size_t>(end - group_part_.data()));
   }
+  group_size_ = group_part_.size();
+  group_part_.append(kValueOverwrite, '\0');
 }
 
 }  // namespace colsift

@@ -67,7 +67,10 @@ class LineBuilder {
   const ConversionPlan& plan_;
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
   GroupValues values_;
-  std::string group_part_;  // the formatted group columns, each followed by a comma
+  // The formatted group columns, each followed by a comma, then kValueOverwrite bytes of
+  // padding.
+  std::string group_part_;
+  size_t group_size_ = 0;  // the bytes of group_part_ before its padding
   size_t widest_fields_ = 0;  // the most bytes the field part of a line can take
 };
 
