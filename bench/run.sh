@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program benchmark: builds in release mode, generates a ledger report in a temporary
-# directory, and times colsift on one thread, on all cores and on two cores (taskset), the awk
+# directory, and times colsift on one thread, on all cores and on two cores (taskset), each both
+# into a file and to /dev/null (the conversion without the cost of writing a file), the awk
 # script convert.awk (mawk) and `wc -l` over the same file, in turns. Prints the median of RUNS
 # runs as MB/s, the ratios, and the peak RSS of each from /usr/bin/time -v; then the memory
 # checks on a larger file and on one line without a line end.
@@ -44,7 +45,7 @@ measure() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 
-names=(single parallel two_cores awk wc)
+names=(single single_null parallel parallel_null two_cores two_cores_null awk wc)
 declare -A times rss
 for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
 for ((r = 1; r <= runs; r++)); do
@@ -54,9 +55,12 @@ for ((r = 1; r <= runs; r++)); do
     rm -f "$work/$name.csv"
     case $name in
       single) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
+      single_null) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
       parallel) read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/parallel.csv") ;;
+      parallel_null) read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
       # The thread count the program picks itself, on a machine of two cores.
       two_cores) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/two_cores.csv") ;;
+      two_cores_null) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
       awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
       wc) read -r t m < <(measure wc -l "$report") ;;
     esac
@@ -80,8 +84,11 @@ printf '|%s|%s|%s|%s|\n' "----------------------------" "----------" "----------
 for name in "${names[@]}"; do
   case $name in
     single) label="colsift, 1 thread" ;;
+    single_null) label="1 thread, /dev/null" ;;
     parallel) label="colsift, $threads threads" ;;
+    parallel_null) label="$threads threads, /dev/null" ;;
     two_cores) label="colsift, 2 cores" ;;
+    two_cores_null) label="2 cores, /dev/null" ;;
     awk) label="mawk convert.awk" ;;
     wc) label="wc -l" ;;
   esac
@@ -94,6 +101,11 @@ echo "single / awk:         $(ratio "${med[single]}" "${med[awk]}")"
 echo "parallel / single:    $(ratio "${med[parallel]}" "${med[single]}")"
 echo "parallel / wc -l:     $(ratio "${med[parallel]}" "${med[wc]}")"
 echo "2 cores / single:     $(ratio "${med[two_cores]}" "${med[single]}")"
+echo "To /dev/null:"
+echo "  single / wc -l:     $(ratio "${med[single_null]}" "${med[wc]}")"
+echo "  parallel / single:  $(ratio "${med[parallel_null]}" "${med[single_null]}")"
+echo "  parallel / wc -l:   $(ratio "${med[parallel_null]}" "${med[wc]}")"
+echo "  2 cores / single:   $(ratio "${med[two_cores_null]}" "${med[single_null]}")"
 
 if [[ $memory != 0 ]]; then
   rm -f "$report"
