@@ -11,7 +11,11 @@
 #define COLSIFT_NIBBLE_FILTER 1
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC target("ssse3")
+#endif
 #endif
 
 #include "convert/line_scan_loop.h"
@@ -96,3 +100,7 @@ size_t PatternScanner::ScanLinesByNibbles(const unsigned char* p, size_t from, s
 #endif
 
 }  // namespace colsift
+
+#if defined(COLSIFT_NIBBLE_FILTER) && defined(__clang__)
+#pragma clang attribute pop
+#endif
