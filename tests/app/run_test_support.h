@@ -19,6 +19,7 @@
 #include "platform/step_number.h"
 #include "screen/keys.h"
 #include "screen/virtual_console.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
 
@@ -114,22 +115,13 @@ class RecordingConsole : public VirtualConsole {
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/colsift_app_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-    const std::filesystem::path examples = std::filesystem::path(COLSIFT_SOURCE_DIR) / "examples";
-    std::filesystem::copy_file(examples / "DIRLIST.PAR", dir_ / "DIRLIST.PAR");
-    std::filesystem::copy_file(examples / "DIRLIST.TXT", dir_ / "DIRLIST.TXT");
+    CopyExampleFiles(dir_, {"DIRLIST.PAR", "DIRLIST.TXT"});
     platform::ClearInjectedFaults();
     SetStep(0);
   }
   void TearDown() override {
     platform::ClearInjectedFaults();
     platform::SetSpoolerCommandsForTesting(platform::DefaultSpoolerCommands());
-    std::filesystem::current_path(saved_dir_);
-    std::filesystem::remove_all(dir_);
   }
 
   void Type(const std::string& text) { console_.QueueText(text); }
@@ -152,8 +144,9 @@ class RunTest : public ::testing::Test {
                                          static_cast<size_t>(count));
   }
 
-  std::filesystem::path dir_;
-  std::filesystem::path saved_dir_;
+  TempDirectory temp_;
+  const std::filesystem::path dir_ = temp_.path();
+  WorkingDirectory working_directory_{dir_};
   RecordingConsole console_;
   ScriptedPages pages_;
 

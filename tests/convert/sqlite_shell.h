@@ -1,34 +1,20 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
 
 // The sqlite3 command-line shell, driven with a script the way a user imports a file.
 class SqliteShell {
  public:
-  SqliteShell() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "colsift-sqlite-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-  }
-  ~SqliteShell() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  SqliteShell(const SqliteShell&) = delete;
-  SqliteShell& operator=(const SqliteShell&) = delete;
-
   static bool Available() { return std::system("command -v sqlite3 >/dev/null 2>&1") == 0; }
 
   // A path in the shell's own directory, for the files to import.
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
 
   // Runs `script` against the shell's database; returns what it printed, errors included.
   std::string Run(const std::string& script) const {
@@ -40,12 +26,9 @@ class SqliteShell {
   }
 
  private:
-  std::string Printed() const {
-    std::ifstream in(Path("printed.txt"), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Printed() const { return ReadFileBytes(Path("printed.txt")); }
 
-  std::filesystem::path dir_;
+  TempDirectory dir_;
 };
 
 }  // namespace colsift::testing

@@ -7,19 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadFile(const fs::path& path) { return colsift::testing::ReadFileBytes(path); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -39,14 +36,8 @@ struct Outcome {
 class ProgramBinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/colsift_bin_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    const fs::path examples = fs::path(COLSIFT_SOURCE_DIR) / "examples";
-    fs::copy_file(examples / "DIRLIST.PAR", dir_ / "DIRLIST.PAR");
-    fs::copy_file(examples / "DIRLIST.TXT", dir_ / "DIRLIST.TXT");
+    colsift::testing::CopyExampleFiles(dir_, {"DIRLIST.PAR", "DIRLIST.TXT"});
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program in the test directory with standard input from `input` (a file there, or
   // /dev/null) and standard output and error to files: never a terminal.
@@ -81,7 +72,8 @@ class ProgramBinaryTest : public ::testing::Test {
     return outcome;
   }
 
-  fs::path dir_;
+  colsift::testing::TempDirectory temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(ProgramBinaryTest, WorkedExampleConvertsSilently) {

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -16,9 +15,15 @@
 #include "app/run_pages.h"
 #include "editors/pages.h"
 #include "page_test_support.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift {
 namespace {
+
+using testing::CopyExampleFiles;
+using testing::ReadFileBytes;
+using testing::TempDirectory;
+using testing::WorkingDirectory;
 
 using testing::PageTest;
 using Layout = OptionsDialogLayout;
@@ -175,23 +180,12 @@ TEST_F(OptionsDialog, F3OnBothTablePagesSwitchesTheSettingsOptions) {
   }
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Options switched in the dialog of an interactive run are saved with the description and
 // used by its conversion.
 TEST(OptionsDialogRun, OptionsSwitchedOnThePagesAreSavedAndConvertWith) {
-  const std::filesystem::path saved_dir = std::filesystem::current_path();
-  char pattern[] = "/tmp/colsift_options_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
-  std::filesystem::current_path(dir);
-  std::filesystem::copy_file(
-      std::filesystem::path(COLSIFT_SOURCE_DIR) / "examples" / "DIRLIST.PAR", "DIRLIST.PAR");
-  std::filesystem::copy_file(
-      std::filesystem::path(COLSIFT_SOURCE_DIR) / "examples" / "DIRLIST.TXT", "DIRLIST.TXT");
+  TempDirectory dir;
+  CopyExampleFiles(dir.path(), {"DIRLIST.PAR", "DIRLIST.TXT"});
+  std::optional<WorkingDirectory> in_dir(std::in_place, dir.path());
 
   VirtualConsole console;
   console.QueueText("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
@@ -207,10 +201,9 @@ TEST(OptionsDialogRun, OptionsSwitchedOnThePagesAreSavedAndConvertWith) {
   console.QueueText("\r");  // no listing
   std::unique_ptr<RunPages> pages = MakeEditorPages();
   const int status = RunProgramWith(ParseCommandLine({}), console, *pages);
-  const std::string record = ReadBytes("DIRLIST.PAR");
-  const std::string output = ReadBytes("OUT.CSV");
-  std::filesystem::current_path(saved_dir);
-  std::filesystem::remove_all(dir);
+  const std::string record = ReadFileBytes("DIRLIST.PAR");
+  const std::string output = ReadFileBytes("OUT.CSV");
+  in_dir.reset();
 
   EXPECT_EQ(status, kExitSuccess);
   EXPECT_EQ(console.KeysLeft(), 0u);

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,14 +12,17 @@
 #include "app/quit_program.h"
 #include "app/run_pages.h"
 #include "page_test_support.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::CopyExampleFiles;
+using testing::ReadFileBytes;
+using testing::TempDirectory;
+using testing::WorkingDirectory;
+
+std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 int16_t IntegerAt(const std::string& record, size_t offset) {
   return static_cast<int16_t>(static_cast<uint8_t>(record[offset]) |
@@ -31,20 +32,10 @@ int16_t IntegerAt(const std::string& record, size_t offset) {
 class WholeRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/colsift_editors_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-    std::filesystem::copy_file(
-        std::filesystem::path(COLSIFT_SOURCE_DIR) / "examples" / "DIRLIST.TXT", "DIRLIST.TXT");
+    CopyExampleFiles(dir_.path(), {"DIRLIST.TXT"});
     SetStep(0);
   }
-  void TearDown() override {
-    std::filesystem::current_path(saved_dir_);
-    std::filesystem::remove_all(dir_);
-    SetStep(0);
-  }
+  void TearDown() override { SetStep(0); }
   void Keys(std::string_view text) { console_.QueueText(text); }
   void Key(int scan_code) { console_.QueueKey(ExtendedKey(scan_code)); }
   int Run() {
@@ -59,8 +50,8 @@ class WholeRun : public ::testing::Test {
     Keys("OUT.CSV\r");
   }
 
-  std::filesystem::path saved_dir_;
-  std::filesystem::path dir_;
+  TempDirectory dir_;
+  WorkingDirectory working_directory_{dir_.path()};
   VirtualConsole console_;
 };
 

@@ -2,37 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift::platform::testing {
 
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ::colsift::testing::ReadFileBytes(path);
 }
 
 // A fresh directory for one test, removed with everything in it afterwards. Injected faults
 // are cleared on both ends so no test leaks one into the next.
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearInjectedFaults();
-    std::string pattern = (std::filesystem::temp_directory_path() / "colsift-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    ClearInjectedFaults();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ClearInjectedFaults(); }
+  void TearDown() override { ClearInjectedFaults(); }
 
   std::string PathOf(const std::string& leaf) const { return dir_ + "/" + leaf; }
 
@@ -42,7 +31,8 @@ class TempDirTest : public ::testing::Test {
     return path;
   }
 
-  std::string dir_;
+  ::colsift::testing::TempDirectory temp_;
+  std::string dir_ = temp_.path().string();
 };
 
 // The error number `action` fails with, or 0 when it succeeds.

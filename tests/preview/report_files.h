@@ -2,37 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
 
 // A fresh directory for report files, removed with them when it goes.
 class ReportFiles {
  public:
-  ReportFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "colsift-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-    dir_ = pattern;
-  }
-  ~ReportFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  ReportFiles(const ReportFiles&) = delete;
-  ReportFiles& operator=(const ReportFiles&) = delete;
-
-  std::string PathOf(const std::string& leaf) const { return dir_ + "/" + leaf; }
+  std::string PathOf(const std::string& leaf) const { return dir_.Path(leaf); }
   std::string WriteReport(const std::string& content, const std::string& leaf = "report.txt") {
-    std::ofstream(PathOf(leaf), std::ios::binary) << content;
+    WriteFileBytes(PathOf(leaf), content);
     return PathOf(leaf);
   }
 
  private:
-  std::string dir_;
+  TempDirectory dir_;
 };
 
 class ReportFileTest : public ::testing::Test {
@@ -45,8 +31,7 @@ class ReportFileTest : public ::testing::Test {
 
 // The directory listing of the worked example.
 inline std::string DirectoryListing() {
-  std::ifstream in(std::string(COLSIFT_SOURCE_DIR) + "/examples/DIRLIST.TXT", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return ReadFileBytes(std::string(COLSIFT_SOURCE_DIR) + "/examples/DIRLIST.TXT");
 }
 
 }  // namespace colsift::testing

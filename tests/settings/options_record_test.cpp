@@ -8,7 +8,7 @@
 #include "settings/parameter_listing.h"
 #include "settings/parameter_record.h"
 #include "settings_builders.h"
-#include "temp_directory.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift {
 namespace {

@@ -9,10 +9,13 @@
 #include "platform/run_error.h"
 #include "platform/step_number.h"
 #include "settings_builders.h"
-#include "temp_directory.h"
+#include "tests/support/expect_run_error.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift {
 namespace {
+
+using testing::ExpectFailure;
 
 using platform::FileOperation;
 using testing::ReadFileBytes;
@@ -40,17 +43,6 @@ class ParameterFileTest : public ::testing::Test {
   testing::TempDirectory dir_;
 };
 
-// Runs `action`, expecting a RunError with `error_number` while `step` is in force.
-template <typename Action>
-void ExpectFailure(Action action, int error_number, int step) {
-  try {
-    action();
-    ADD_FAILURE() << "expected error " << error_number << " at step " << step;
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.ErrorNumber(), error_number);
-    EXPECT_EQ(CurrentStep(), step);
-  }
-}
 
 TEST_F(ParameterFileTest, ShippedExampleLoadsAsTheWorkedExample) {
   ConversionSettings settings;

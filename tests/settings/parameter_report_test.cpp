@@ -12,10 +12,13 @@
 #include "platform/step_number.h"
 #include "settings/parameter_listing.h"
 #include "settings_builders.h"
-#include "temp_directory.h"
+#include "tests/support/expect_run_error.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift {
 namespace {
+
+using testing::ExpectFailure;
 
 using platform::FileOperation;
 using testing::ReadFileBytes;
@@ -57,16 +60,6 @@ class ParameterReportTest : public ::testing::Test {
   testing::TempDirectory dir_;
 };
 
-template <typename Action>
-void ExpectFailure(Action action, int error_number, int step) {
-  try {
-    action();
-    ADD_FAILURE() << "expected error " << error_number << " at step " << step;
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.ErrorNumber(), error_number);
-    EXPECT_EQ(CurrentStep(), step);
-  }
-}
 
 TEST_F(ParameterReportTest, ReplacesAFileWithTheListingDatedNow) {
   const std::string path = dir_.Path("listing.txt");
