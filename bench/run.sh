@@ -2,19 +2,24 @@
 # Whole-program benchmark: builds in release mode, generates a ledger report in a temporary
 # directory, and times colsift on one thread, on all cores and on two cores (taskset), each both
 # into a file and to /dev/null (the conversion without the cost of writing a file), the awk
-# script convert.awk (mawk) and `wc -l` over the same file, in turns. Prints the median of RUNS
-# runs as MB/s, the ratios, and the peak RSS of each from /usr/bin/time -v; then the memory
-# checks on a larger file and on one line without a line end.
+# script convert.awk (mawk) and `wc -l` over the same file, in turns, with dd writing as many
+# zero bytes as the output holds into a new file: the floor the kernel sets for writing the
+# output at all. Prints the median of RUNS runs as MB/s, the ratios, and the peak RSS of each
+# from /usr/bin/time -v; then the memory checks on a larger file and on one line without a line
+# end. Before each run the dirty pages of the last one are written back (sync), so that no run
+# is throttled by the one before.
 #
 #   bench/run.sh                      # 1 GB report, 3 runs, memory checks on 2 GB and 1 GB
 #   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
-# Environment: SIZE_MB, RUNS, THREADS (parallel count, default: all cores), MEMORY (0 skips
+# Environment: SIZE_MB, RUNS, THREADS (parallel count, default: 8, or all cores when fewer),
+# MEMORY (0 skips
 # the memory checks), BIG_MB, LINE_MB, BUILD_DIR, TMPDIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${SIZE_MB:-1024}
 runs=${RUNS:-3}
-threads=${THREADS:-$(nproc)}
+cores=$(nproc)
+threads=${THREADS:-$((cores < 8 ? cores : 8))}
 memory=${MEMORY:-1}
 big_mb=${BIG_MB:-2048}
 line_mb=${LINE_MB:-1024}
@@ -31,6 +36,10 @@ report=$work/report.txt
 "$generate" --megabytes="$size_mb" --parameters="$work/ledger.par" "$report"
 bytes=$(stat -c %s "$report")
 cat "$report" >/dev/null  # into the page cache
+# The output's size, for the write floor.
+env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/size.csv"
+output_mib=$(( ($(stat -c %s "$work/size.csv") + (1 << 20) - 1) >> 20 ))
+rm -f "$work/size.csv"
 
 # Runs a command once under /usr/bin/time; prints "seconds rss_kib".
 measure() {
@@ -45,7 +54,7 @@ measure() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 
-names=(single single_null parallel parallel_null two_cores two_cores_null awk wc)
+names=(single single_null parallel parallel_null two_cores two_cores_null write_floor awk wc)
 declare -A times rss
 for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
 for ((r = 1; r <= runs; r++)); do
@@ -53,6 +62,7 @@ for ((r = 1; r <= runs; r++)); do
     # Each run writes a new file: emptying the last run's output (freeing its pages, and the
     # file system's flush at close of a file cut to zero) is no part of a conversion.
     rm -f "$work/$name.csv"
+    sync
     case $name in
       single) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
       single_null) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
@@ -61,6 +71,7 @@ for ((r = 1; r <= runs; r++)); do
       # The thread count the program picks itself, on a machine of two cores.
       two_cores) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/two_cores.csv") ;;
       two_cores_null) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
+      write_floor) read -r t m < <(measure dd if=/dev/zero of="$work/write_floor.csv" bs=1M count="$output_mib" status=none) ;;
       awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
       wc) read -r t m < <(measure wc -l "$report") ;;
     esac
@@ -78,7 +89,7 @@ mbps() { awk -v b="$bytes" -v s="$1" 'BEGIN {printf "%.0f", b / 1e6 / s}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}'; }
 
 echo
-echo "Report: $((bytes / 1000000)) MB, $(nproc) cores, median of $runs runs, parallel with $threads threads"
+echo "Report: $((bytes / 1000000)) MB, output $output_mib MiB, $cores cores, median of $runs runs, parallel with $threads threads"
 printf '| %-26s | %8s | %8s | %12s |\n' "Run" "seconds" "MB/s" "peak RSS MiB"
 printf '|%s|%s|%s|%s|\n' "----------------------------" "----------" "----------" "--------------"
 for name in "${names[@]}"; do
@@ -89,6 +100,7 @@ for name in "${names[@]}"; do
     parallel_null) label="$threads threads, /dev/null" ;;
     two_cores) label="colsift, 2 cores" ;;
     two_cores_null) label="2 cores, /dev/null" ;;
+    write_floor) label="dd, output's size" ;;
     awk) label="mawk convert.awk" ;;
     wc) label="wc -l" ;;
   esac
@@ -101,6 +113,7 @@ echo "single / awk:         $(ratio "${med[single]}" "${med[awk]}")"
 echo "parallel / single:    $(ratio "${med[parallel]}" "${med[single]}")"
 echo "parallel / wc -l:     $(ratio "${med[parallel]}" "${med[wc]}")"
 echo "2 cores / single:     $(ratio "${med[two_cores]}" "${med[single]}")"
+echo "parallel / dd floor:  $(ratio "${med[parallel]}" "${med[write_floor]}")"
 echo "To /dev/null:"
 echo "  single / wc -l:     $(ratio "${med[single_null]}" "${med[wc]}")"
 echo "  parallel / single:  $(ratio "${med[parallel_null]}" "${med[single_null]}")"
