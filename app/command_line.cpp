@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace colsift {
@@ -21,7 +22,10 @@ std::string TrimSpaces(const std::string& text) {
 }
 
 // The long options that take a value, in the forms --name=VALUE and --name VALUE.
-enum class ValueOption { kParams, kInput, kOutput };
+enum class ValueOption { kParams, kInput, kOutput, kThreads };
+
+// The largest count --threads accepts; the engine uses no more threads than it can keep busy.
+constexpr size_t kMostThreadsAsked = 1024;
 
 struct LongOptionParser {
   CommandLine& line;
@@ -34,6 +38,10 @@ struct LongOptionParser {
   }
 
   void SetValue(ValueOption option, std::string_view name, std::string value) {
+    if (option == ValueOption::kThreads) {
+      SetThreads(value);
+      return;
+    }
     if (value.empty()) {
       Fail("option --" + std::string(name) + " needs a file name");
       return;
@@ -47,9 +55,23 @@ struct LongOptionParser {
         return;
       case ValueOption::kInput: target = &line.input_override; break;
       case ValueOption::kOutput: target = &line.output_override; break;
+      case ValueOption::kThreads: return;
     }
     if (target->has_value()) Fail("option --" + std::string(name) + " given twice");
     *target = std::move(value);
+  }
+
+  void SetThreads(std::string_view value) {
+    size_t count = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, count);
+    if (value.empty() || error != std::errc{} || stop != end || count < 1 ||
+        count > kMostThreadsAsked) {
+      Fail("option --threads needs a number from 1 to " + std::to_string(kMostThreadsAsked));
+      return;
+    }
+    if (line.threads != 0) Fail("option --threads given twice");
+    line.threads = count;
   }
 
   // Handles arguments[i], a long option; may consume the next argument as its value.
@@ -63,7 +85,8 @@ struct LongOptionParser {
       ValueOption option;
     } kValueOptions[] = {{"params", ValueOption::kParams},
                          {"input", ValueOption::kInput},
-                         {"output", ValueOption::kOutput}};
+                         {"output", ValueOption::kOutput},
+                         {"threads", ValueOption::kThreads}};
     for (const auto& known : kValueOptions) {
       if (name != known.name) continue;
       if (equals != std::string::npos) {
@@ -71,7 +94,8 @@ struct LongOptionParser {
       } else if (i + 1 < arguments.size()) {
         SetValue(known.option, known.name, arguments[++i]);
       } else {
-        Fail("option --" + name + " needs a file name");
+        Fail("option --" + name + (known.option == ValueOption::kThreads ? " needs a number"
+                                                                          : " needs a file name"));
       }
       return;
     }
@@ -194,6 +218,8 @@ std::string UsageText() {
          "  --check         print a check of the conversion (lines read, blank, excluded,\n"
          "                  group id lines, written, suspect values); no output is written\n"
          "  --quiet         draw no screen, even in a terminal (for batch loops)\n"
+         "  --threads=N     convert a report file on N threads (1: on one); by default\n"
+         "                  on the cores the program may use, for files of 16 MiB or more\n"
          "  --mono, /M      use the monochrome palette\n"
          "  --quick, $$Q    play the sample screen without pauses\n"
          "  --help          show this text\n"

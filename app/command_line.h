@@ -30,6 +30,8 @@ struct CommandLine {
   // --check: print what the conversion would do, without opening or emptying the output.
   bool check = false;
   bool quiet = false;  // --quiet: headless even in a terminal
+  // --threads=N: convert on N threads (1: on one); 0 lets the program choose.
+  size_t threads = 0;
   // --rfc4180, --header, --group-levels, --strip-formfeed, --expand-tabs, --signs: options
   // switched on for the unattended run, whatever the parameter file holds.
   ConversionOptions forced_options;

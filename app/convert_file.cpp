@@ -25,7 +25,7 @@ void ConvertFile(RunContext& context) {
       progress.Update(bytes_read);
     };
     // The engine flushes the output before it returns, so a write failure belongs here.
-    ConvertStream(context.settings, context.input, context.output, report);
+    ConvertStream(context.settings, context.input, context.output, report, context.threads);
     progress.Finish();
   }
   StepScope scope(800);

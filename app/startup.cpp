@@ -94,6 +94,7 @@ void StartProgram(RunContext& context, const CommandLine& line) {
   context.input_override = line.input_override;
   context.output_override = line.output_override;
   context.forced_options = line.forced_options;
+  context.threads = line.threads;
   try {
     ShowStartScreens(context, line, adapter_code);
   } catch (const RunError& error) {

@@ -37,7 +37,7 @@ report=$work/report.txt
 bytes=$(stat -c %s "$report")
 cat "$report" >/dev/null  # into the page cache
 # The output's size, for the write floor.
-env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/size.csv"
+"$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output="$work/size.csv"
 output_mib=$(( ($(stat -c %s "$work/size.csv") + (1 << 20) - 1) >> 20 ))
 rm -f "$work/size.csv"
 
@@ -64,13 +64,13 @@ for ((r = 1; r <= runs; r++)); do
     rm -f "$work/$name.csv"
     sync
     case $name in
-      single) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
-      single_null) read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
-      parallel) read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/parallel.csv") ;;
-      parallel_null) read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
+      single) read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
+      single_null) read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
+      parallel) read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output="$work/parallel.csv") ;;
+      parallel_null) read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
       # The thread count the program picks itself, on a machine of two cores.
-      two_cores) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/two_cores.csv") ;;
-      two_cores_null) read -r t m < <(measure taskset -c 0,1 env -u COLSIFT_THREADS "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
+      two_cores) read -r t m < <(measure taskset -c 0,1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/two_cores.csv") ;;
+      two_cores_null) read -r t m < <(measure taskset -c 0,1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
       write_floor) read -r t m < <(measure dd if=/dev/zero of="$work/write_floor.csv" bs=1M count="$output_mib" status=none) ;;
       awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
       wc) read -r t m < <(measure wc -l "$report") ;;
@@ -125,15 +125,15 @@ if [[ $memory != 0 ]]; then
   echo
   echo "Memory (peak RSS):"
   "$generate" --megabytes="$big_mb" "$report"
-  read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
   echo "  ${big_mb} MB report, 1 thread:        $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
-  read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
   echo "  ${big_mb} MB report, $threads threads:      $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
   rm -f "$report"
   "$generate" --megabytes="$line_mb" --one-line "$report"
-  read -r t m < <(measure env COLSIFT_THREADS=1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
   echo "  ${line_mb} MB single line, 1 thread:   $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
-  read -r t m < <(measure env COLSIFT_THREADS="$threads" "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
+  read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
   echo "  ${line_mb} MB single line, $threads threads: $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
 fi
 

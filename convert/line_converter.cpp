@@ -17,12 +17,15 @@ ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& s
   return ConvertStream(settings, source, sink, progress, ConvertBuffers{});
 }
 
-ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
-                               ByteSink& sink, const ProgressFn& progress,
-                               const ConvertBuffers& buffers) {
+namespace {
+
+ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source, ByteSink& sink,
+                         const ProgressFn& progress, const ConvertBuffers& buffers,
+                         size_t requested_threads) {
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread.
   if (source.CanReadAt() && source.SizeHint() > 0) {
-    const size_t threads = ConversionThreads(static_cast<uint64_t>(source.SizeHint()));
+    const size_t threads =
+        ConversionThreads(static_cast<uint64_t>(source.SizeHint()), requested_threads);
     if (threads > 0) {
       ParallelPlan plan;
       plan.threads = threads;
@@ -31,6 +34,19 @@ ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& s
   }
   StreamConverter converter(settings, buffers);
   return converter.Run(source, sink, progress);
+}
+
+}  // namespace
+
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress, size_t threads) {
+  return Convert(settings, source, sink, progress, ConvertBuffers{}, threads);
+}
+
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress,
+                               const ConvertBuffers& buffers) {
+  return Convert(settings, source, sink, progress, buffers, 0);
 }
 
 }  // namespace colsift

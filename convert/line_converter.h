@@ -38,6 +38,12 @@ struct ConvertBuffers {
   size_t write_size = size_t{1} << 20;  // output goes to the sink in blocks of about this size
 };
 
+// ConvertStream on `threads` threads: 0 lets it choose (the cores the process may run on, for a
+// regular file large enough to gain from them), 1 keeps it on the calling thread. Only a source
+// that can be read at any offset is spread over threads; the output is the same for any count.
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress, size_t threads);
+
 // ConvertStream with chosen buffer sizes; the output is the same for any sizes.
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress,

@@ -118,9 +118,11 @@ size_t UsableCores() {
 
 }  // namespace
 
-size_t ConversionThreads(uint64_t size) {
+size_t ConversionThreads(uint64_t size, size_t requested) {
   size_t threads = UsableCores();
-  if (const char* text = std::getenv("COLSIFT_THREADS"); text != nullptr && *text != '\0') {
+  if (requested > 0) {
+    threads = requested;
+  } else if (const char* text = std::getenv("COLSIFT_THREADS"); text != nullptr && *text != '\0') {
     threads = static_cast<size_t>(std::strtoul(text, nullptr, 10));
   } else if (size < kSmallestParallelInput) {
     return 0;

@@ -157,5 +157,31 @@ TEST(CommandLineTest, ConversionOptionsAreSwitchedOnForTheUnattendedRun) {
   EXPECT_EQ(ParseCommandLine({"--params=x.par", "--tabs"}).action, Action::kUsageError);
 }
 
+TEST(CommandLineTest, ThreadsTakeACountFromOneUp) {
+  EXPECT_EQ(ParseCommandLine({"--params=x.par"}).threads, 0u);
+  EXPECT_EQ(ParseCommandLine({"--params=x.par", "--threads=4"}).threads, 4u);
+  EXPECT_EQ(ParseCommandLine({"--threads", "1", "/P=X.PAR"}).threads, 1u);
+  const CommandLine interactive = ParseCommandLine({"--threads=2"});
+  EXPECT_EQ(interactive.action, Action::kRun);
+  EXPECT_EQ(interactive.threads, 2u);
+  EXPECT_EQ(interactive.legacy_text, "");
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--threads=0"},
+                                             {"--threads="},
+                                             {"--threads"},
+                                             {"--threads=two"},
+                                             {"--threads=-1"},
+                                             {"--threads=+3"},
+                                             {"--threads=3x"},
+                                             {"--threads=1025"},
+                                             {"--threads=99999999999999999999999"},
+                                             {"--threads=2", "--threads=2"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ(line.action, Action::kUsageError);
+    EXPECT_NE(line.usage_error.find("--threads"), std::string::npos) << line.usage_error;
+  }
+}
+
 }  // namespace
 }  // namespace colsift

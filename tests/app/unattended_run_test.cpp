@@ -35,6 +35,17 @@ TEST_F(UnattendedRunTest, NamesOnTheCommandLineReplaceTheStoredOnes) {
   EXPECT_FALSE(std::filesystem::exists("DIRLIST.CSV"));
 }
 
+TEST_F(UnattendedRunTest, AThreadCountGivesTheSameOutput) {
+  // Asked for, threads are used however small the file, with the lines in their order.
+  for (const char* threads : {"--threads=1", "--threads=3"}) {
+    SCOPED_TRACE(threads);
+    std::filesystem::remove("DIRLIST.CSV");
+    console_ = RecordingConsole();
+    EXPECT_EQ(Run({"/P=DIRLIST.PAR", threads}), kExitSuccess);
+    EXPECT_EQ(ReadFile("DIRLIST.CSV"), kDirlistCsv);
+  }
+}
+
 TEST_F(UnattendedRunTest, MissingParameterFileAsksForEnterTwiceThenEnds) {
   Type("ab");
   EXPECT_EQ(Run({"/P=NOPE.PAR"}), kExitFailure);

@@ -266,7 +266,7 @@ TEST(FindLineStart, FindsTheStartOfTheNextLineWhateverTheLineEnd) {
   }
 }
 
-// Through a real file and ConvertStream: COLSIFT_THREADS turns the parallel path on for it.
+// Through a real file and ConvertStream: a thread count turns the parallel path on for it.
 TEST(ParallelConversion, NamedFileConvertsOnWorkersWithTheSameOutput) {
   ConversionSettings settings;
   settings.exclusions.Phrase(1) = "page";
@@ -284,16 +284,14 @@ TEST(ParallelConversion, NamedFileConvertsOnWorkersWithTheSameOutput) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, report.data(), report.size()), static_cast<ssize_t>(report.size()));
   ::close(fd);
-  ::setenv("COLSIFT_THREADS", "3", 1);
   std::string parallel_output;
   {
     platform::InputFile input = platform::InputFile::Open(name);
     EXPECT_TRUE(input.CanReadAt());
     MemorySink sink;
-    ConvertStream(settings, input, sink);
+    ConvertStream(settings, input, sink, {}, 3);
     parallel_output = sink.bytes();
   }
-  ::unsetenv("COLSIFT_THREADS");
   std::remove(name);
   EXPECT_GT(report.size(), size_t{3} << 20);  // more than one chunk
   EXPECT_EQ(parallel_output, Convert(settings, report));
