@@ -120,6 +120,32 @@ void BM_ScanLedgerBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLedgerBlock)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
+// BM_ScanLedgerBlock over the LF ledger, with the scanner held to an instruction set:
+// 0 baseline, 1 SSSE3 (where the processor has it).
+void BM_ScanLedgerBlockAtLevel(benchmark::State& state) {
+  std::string block = Ledger(false);
+  const size_t end = block.size();
+  block.append(64, ' ');
+  const ConversionPlan plan = MakeConversionPlan(LedgerSettings());
+  const PatternScanner scanner(plan.patterns,
+                               static_cast<PatternScanner::VectorLevel>(state.range(0)));
+  ScannedLine lines[64];
+  for (auto _ : state) {
+    size_t excluded = 0;
+    size_t begin = 0;
+    for (;;) {
+      size_t next = begin;
+      const size_t found = scanner.ScanLines(block.data(), begin, end, lines, 64, next);
+      for (size_t k = 0; k < found; ++k) excluded += lines[k].facts.excluded ? 1 : 0;
+      begin = next;
+      if (found < 64) break;
+    }
+    benchmark::DoNotOptimize(excluded);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * end));
+}
+BENCHMARK(BM_ScanLedgerBlockAtLevel)->DenseRange(0, 1)->ArgName("level")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace colsift::bench
 

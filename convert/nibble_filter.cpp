@@ -28,13 +28,11 @@ namespace {
 constexpr size_t kBuckets = 8;
 
 // A bit for each bucket whose byte `bytes` matches, looked up by both halves of each byte.
-inline __m128i Buckets(__m128i bytes, const uint8_t* low_table, const uint8_t* high_table) {
+inline __m128i Buckets(__m128i bytes, __m128i low_table, __m128i high_table) {
   const __m128i low_half = _mm_set1_epi8(0x0F);
   const __m128i low = _mm_and_si128(bytes, low_half);
   const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half);
-  return _mm_and_si128(
-      _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low_table)), low),
-      _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high_table)), high));
+  return _mm_and_si128(_mm_shuffle_epi8(low_table, low), _mm_shuffle_epi8(high_table, high));
 }
 
 }  // namespace
@@ -75,15 +73,24 @@ bool PatternScanner::SetUpNibbleFilter() {
 
 size_t PatternScanner::ScanLinesByNibbles(const unsigned char* p, size_t from, size_t end,
                                           ScannedLine* lines, size_t room, size_t& next) const {
-  const auto filter = [this](const unsigned char* at) -> unsigned {
+  // The tables are loaded once, for the filter to keep in registers.
+  const auto table = [this](size_t k) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(nibbles_[k]));
+  };
+  const __m128i first_low = table(0);
+  const __m128i first_high = table(1);
+  const __m128i second_low = table(2);
+  const __m128i second_high = table(3);
+  const auto filter = [&](const unsigned char* at) -> unsigned {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    const __m128i both = _mm_and_si128(Buckets(here, nibbles_[0], nibbles_[1]),
-                                       Buckets(after, nibbles_[2], nibbles_[3]));
+    const __m128i both = _mm_and_si128(Buckets(here, first_low, first_high),
+                                       Buckets(after, second_low, second_high));
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128()))) &
            0xFFFFu;
   };
-  return ScanLinesLoop(filter, p, from, end, lines, room, next);
+  const auto bits_at = [&filter](const unsigned char* at) { return BitsBy16(filter, at); };
+  return ScanLinesLoop(bits_at, p, from, end, lines, room, next);
 }
 
 #else

@@ -65,7 +65,8 @@ size_t FindLineEnd(const char* block, size_t from, size_t end) {
 #endif
 }
 
-PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
+PatternScanner::PatternScanner(const std::vector<Pattern>& patterns,
+                               [[maybe_unused]] VectorLevel widest) {
   for (const Pattern& p : patterns) {
     Entry e;
     e.text = p.text;
@@ -112,14 +113,17 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns) {
 #if defined(__SSE2__)
   scan_lines_ = ChooseScanLines(heads_, any_second);
   // Below three heads the pair compares cost no more than the lookups.
-  if (heads_ >= 3 && SetUpNibbleFilter()) scan_lines_ = &PatternScanner::ScanLinesByNibbles;
+  if (heads_ >= 3 && widest >= VectorLevel::kSsse3 && SetUpNibbleFilter()) {
+    scan_lines_ = &PatternScanner::ScanLinesByNibbles;
+  }
 #endif
 }
 
-bool PatternScanner::MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const {
+uint32_t PatternScanner::MatchBits(const unsigned char* at, size_t rest) const {
   const uint8_t bucket = bucket_of_byte_[at[0]];
-  if (bucket == 0) return false;
+  if (bucket == 0) return 0;
   const size_t end = bucket_end_[kUpper[at[0]]];
+  uint32_t found = 0;
   for (size_t k = bucket - 1u; k < end; ++k) {
     const Entry& e = entries_[k];
     const size_t n = e.text.size();
@@ -128,13 +132,10 @@ bool PatternScanner::MatchAt(const unsigned char* at, size_t rest, LineFacts& fa
     size_t j = 1;
     while (j < n && kUpper[at[j]] == pat[j]) ++j;
     if (j < n) continue;
-    if (e.trigger_bit == 0) {
-      facts.excluded = true;
-      return true;
-    }
-    facts.triggered = static_cast<uint16_t>(facts.triggered | e.trigger_bit);
+    if (e.trigger_bit == 0) return found | kExcludedBit;
+    found |= e.trigger_bit;
   }
-  return false;
+  return found;
 }
 
 bool PatternScanner::ScanBytes(const unsigned char* p, size_t from, size_t to,
@@ -235,7 +236,8 @@ size_t PatternScanner::ScanLinesWith(const unsigned char* p, size_t from, size_t
       return CandidateMask<kHeads, kAnySecond>(at);
     }
   };
-  return ScanLinesLoop(filter, p, from, end, lines, room, next);
+  const auto bits_at = [&filter](const unsigned char* at) { return BitsBy16(filter, at); };
+  return ScanLinesLoop(bits_at, p, from, end, lines, room, next);
 #else
   return ScanLinesPlain(p, from, end, lines, room, next);
 #endif

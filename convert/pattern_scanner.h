@@ -39,7 +39,12 @@ struct ScannedLine {
 // positions to compare in full.
 class PatternScanner {
  public:
-  explicit PatternScanner(const std::vector<Pattern>& patterns);
+  // The widest instruction set a scanner may use for ScanLines, where the processor has it:
+  // lower ones are there for tests of every path.
+  enum class VectorLevel { kBaseline, kSsse3 };
+
+  explicit PatternScanner(const std::vector<Pattern>& patterns,
+                          VectorLevel widest = VectorLevel::kSsse3);
 
   bool Empty() const { return entries_.empty(); }
 
@@ -70,8 +75,19 @@ class PatternScanner {
   using ScanLinesFn = size_t (PatternScanner::*)(const unsigned char*, size_t, size_t,
                                                  ScannedLine*, size_t, size_t&) const;
 
-  // Compares the patterns that start with the byte at `at`; true when the line is excluded.
-  bool MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const;
+  // Set in MatchBits's result when an exclusion phrase starts at the byte.
+  static constexpr uint32_t kExcludedBit = 1u << 16u;
+  // Compares the patterns that start with the byte at `at`, `rest` bytes from the line's end:
+  // the trigger bits of those found, with kExcludedBit once an exclusion phrase is found.
+  uint32_t MatchBits(const unsigned char* at, size_t rest) const;
+  // MatchBits noted in `facts`; true when the line is excluded.
+  bool MatchAt(const unsigned char* at, size_t rest, LineFacts& facts) const {
+    const uint32_t found = MatchBits(at, rest);
+    facts.triggered = static_cast<uint16_t>(facts.triggered | found);
+    if ((found & kExcludedBit) == 0) return false;
+    facts.excluded = true;
+    return true;
+  }
   // Tests every position of the range through the first-byte table alone.
   bool ScanBytes(const unsigned char* p, size_t from, size_t to, LineFacts& facts) const;
   // A bit for each of the 16 positions at `at` whose two bytes pass the filter.
@@ -86,8 +102,10 @@ class PatternScanner {
   template <size_t kHeads, bool kAnySecond>
   size_t ScanLinesWith(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
                        size_t room, size_t& next) const;
-  template <typename Filter>
-  size_t ScanLinesLoop(const Filter& filter, const unsigned char* p, size_t from, size_t end,
+  // The pass of ScanLines, `bits_at` giving the line ends, candidates and printable bytes of
+  // 64 bytes at a time.
+  template <typename BitsAt>
+  size_t ScanLinesLoop(const BitsAt& bits_at, const unsigned char* p, size_t from, size_t end,
                        ScannedLine* lines, size_t room, size_t& next) const;
   // ScanLines a line at a time, where there is no vector filter.
   size_t ScanLinesPlain(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -97,6 +98,152 @@ TEST(VectorPaths, BlockScanFindsTheFactsOfEachLine) {
       EXPECT_EQ(lines[k].facts.excluded, alone.excluded) << line;
       if (!alone.excluded) {
         EXPECT_EQ(lines[k].facts.triggered, alone.triggered) << line;
+      }
+    }
+  }
+}
+
+constexpr PatternScanner::VectorLevel kLevels[] = {PatternScanner::VectorLevel::kBaseline,
+                                                   PatternScanner::VectorLevel::kSsse3};
+
+// None; two heads (compared in pairs); a one-byte pattern among three heads; more heads than
+// the nibble filter has buckets; and the heads of a ledger report, letters and rules.
+const std::vector<std::vector<Pattern>>& BlockPatternSets() {
+  static const std::vector<std::vector<Pattern>> sets = {
+      {},
+      {{"TOTAL", -1}, {"GRP:", 0}},
+      {{"TOTAL", -1}, {"GRP:", 0}, {"Q", 1}},
+      {{"AB", -1}, {"CD", -1}, {"EF", -1}, {"GH", -1}, {"IJ", -1}, {"KL", -1}, {"MN", -1},
+       {"OP", -1}, {"QR", -1}, {"ST", 0}, {"U", 1}, {"==", 2}},
+      {{"RUN DATE", -1}, {"=====", -1}, {"-----", -1}, {"CUSTOMER TOTAL", -1},
+       {"CONTINUED", -1}, {"END OF", -1}, {"GRAND TOTAL", -1}, {"DESCRIPTION", -1},
+       {"TOTAL", -1}, {"CUSTOMER:", 0}, {"GRP:", 1}}};
+  return sets;
+}
+
+// ScanLines as its contract reads, a byte at a time, each line tested on its own.
+std::vector<ScannedLine> LinesOneByOne(const PatternScanner& scanner, const std::string& block,
+                                       size_t from, size_t end, size_t room, size_t& next) {
+  std::vector<ScannedLine> lines;
+  size_t start = from;
+  for (size_t i = from; i < end && lines.size() < room; ++i) {
+    if (block[i] != '\r' && block[i] != '\n') continue;
+    ScannedLine line;
+    line.begin = start;
+    line.size = i - start;
+    line.end_length = block[i] == '\r' && i + 1 < end && block[i + 1] == '\n' ? 2 : 1;
+    line.facts.printable = HasPrintable(block.data() + start, line.size);
+    scanner.Scan(block.data() + start, line.size, line.facts);
+    lines.push_back(line);
+    i += line.end_length - 1u;
+    start = i + 1;
+  }
+  next = start;
+  return lines;
+}
+
+// Scans [from, end) of `block` (readable 32 bytes past `end`) in batches of `room` lines and
+// checks every batch against LinesOneByOne.
+void ExpectScanLinesAsOneByOne(const PatternScanner& scanner, const std::string& block,
+                               size_t from, size_t end, size_t room, const std::string& label) {
+  ASSERT_GE(block.size(), end + 32) << label;
+  std::vector<ScannedLine> lines(room);
+  for (;;) {
+    size_t expected_next = 0;
+    const std::vector<ScannedLine> expected =
+        LinesOneByOne(scanner, block, from, end, room, expected_next);
+    size_t next = ~size_t{0};
+    const size_t found = scanner.ScanLines(block.data(), from, end, lines.data(), room, next);
+    ASSERT_EQ(found, expected.size()) << label << " from " << from;
+    ASSERT_EQ(next, expected_next) << label << " from " << from;
+    for (size_t k = 0; k < found; ++k) {
+      const ScannedLine& got = lines[k];
+      const ScannedLine& want = expected[k];
+      const std::string where = label + " line at " + std::to_string(want.begin);
+      ASSERT_EQ(got.begin, want.begin) << where;
+      ASSERT_EQ(got.size, want.size) << where;
+      EXPECT_EQ(got.end_length, want.end_length) << where;
+      EXPECT_EQ(got.facts.printable, want.facts.printable) << where;
+      EXPECT_EQ(got.facts.excluded, want.facts.excluded) << where;
+      if (!want.facts.excluded) {
+        EXPECT_EQ(got.facts.triggered, want.facts.triggered) << where;
+      }
+    }
+    if (found < room) return;
+    from = next;
+  }
+}
+
+// A line end, CR LF pairs among them, at every place near the edges of the 64-byte words and
+// the 1 KB stretches of the block scan, with patterns right before and after it, so that
+// both a pair and a pattern may be split between two words or two stretches; and the block
+// ending between the CR and LF of a pair, whose LF then ends no line of its own.
+TEST(VectorPaths, BlockScanAtEveryLineEndNearWordAndStretchEdges) {
+  std::vector<size_t> places;
+  for (const size_t edge : {64, 128, 1024, 2048}) {
+    for (size_t k = edge - 7; k <= edge + 3; ++k) places.push_back(k);
+  }
+  for (const auto level : kLevels) {
+    for (const std::vector<Pattern>& patterns : BlockPatternSets()) {
+      const PatternScanner scanner(patterns, level);
+      for (const size_t place : places) {
+        for (const std::string end_bytes : {"\r\n", "\r", "\n", "\n\r"}) {
+          for (const size_t from : {0, 1}) {
+            // The line end at `place` past `from`.
+            std::string block(from, '\n');
+            std::string first(place, '.');
+            for (size_t k = 40; k < place; k += 300) first.replace(k, 4, "GRP:");
+            first.replace(place - 5, 5, "total");
+            block += first + end_bytes + "grp:  q\r\n\n-----\rcustomer:" + std::string(70, ' ') + "\n";
+            const size_t cut = from + place + 1;  // right after the line's first end byte
+            const std::string label = std::to_string(static_cast<int>(level)) + "/" +
+                                      std::to_string(patterns.size()) + " at " +
+                                      std::to_string(place);
+            block += std::string(40, '\n');  // past the end: must not count
+            const size_t end = block.size() - 40;
+            for (const size_t room : {1, 2, 64}) {
+              ExpectScanLinesAsOneByOne(scanner, block, from, end, room, label);
+              ExpectScanLinesAsOneByOne(scanner, block, from, cut, room, label + " cut");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Blocks of lines of every kind, long ones spanning stretches among them, started and ended
+// at any byte and taken in batches of every size.
+TEST(VectorPaths, BlockScanOfRandomBlocksMatchesLineByLine) {
+  const std::vector<std::string> pieces = {
+      "TOTAL", "total", "Tota", "GRP:", "grp", "q", "Q", "ab", "st", "u", "==", "===",
+      "=====", "-----", "---", "Run Date", "run", "Customer:", "customer total", "CONTINUED",
+      "Description", "des", "end of", "Grand Total", " ", "    ", ".", "\t", "{|}~", "\x7f",
+      "\x80\xff", "!", "z", "\r", "\n", "\r\n", "\r\r\n", "\n\r"};
+  std::mt19937 random(20240611);
+  for (size_t round = 0; round < 120; ++round) {
+    std::string block;
+    const size_t target = 1 + random() % 5000;
+    while (block.size() < target) {
+      // Now and then a long run of one byte, so that lines span whole stretches.
+      if (random() % 40 == 0) {
+        block.append(random() % 2500, random() % 2 == 0 ? ' ' : 'x');
+      } else {
+        block += pieces[random() % pieces.size()];
+      }
+    }
+    const size_t from = random() % std::min<size_t>(block.size(), 80);
+    const size_t end = from + random() % (block.size() - from + 1);
+    block.resize(end);
+    block += std::string(32, '\n');  // readable past the end, and never part of a line
+    const size_t room = std::vector<size_t>{1, 2, 3, 7, 64, 100000}[random() % 6];
+    for (const auto level : kLevels) {
+      for (const std::vector<Pattern>& patterns : BlockPatternSets()) {
+        const PatternScanner scanner(patterns, level);
+        ExpectScanLinesAsOneByOne(scanner, block, from, end, room,
+                                  "round " + std::to_string(round) + " level " +
+                                      std::to_string(static_cast<int>(level)) + " set " +
+                                      std::to_string(patterns.size()));
       }
     }
   }
