@@ -121,7 +121,7 @@ void BM_ScanLedgerBlock(benchmark::State& state) {
 BENCHMARK(BM_ScanLedgerBlock)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
 // BM_ScanLedgerBlock over the LF ledger, with the scanner held to an instruction set:
-// 0 baseline, 1 SSSE3 (where the processor has it).
+// 0 baseline, 1 SSSE3, 2 AVX2 (each where the processor has it).
 void BM_ScanLedgerBlockAtLevel(benchmark::State& state) {
   std::string block = Ledger(false);
   const size_t end = block.size();
@@ -144,7 +144,7 @@ void BM_ScanLedgerBlockAtLevel(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * end));
 }
-BENCHMARK(BM_ScanLedgerBlockAtLevel)->DenseRange(0, 1)->ArgName("level")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLedgerBlockAtLevel)->DenseRange(0, 2)->ArgName("level")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace colsift::bench

@@ -114,7 +114,9 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns,
   scan_lines_ = ChooseScanLines(heads_, any_second);
   // Below three heads the pair compares cost no more than the lookups.
   if (heads_ >= 3 && widest >= VectorLevel::kSsse3 && SetUpNibbleFilter()) {
-    scan_lines_ = &PatternScanner::ScanLinesByNibbles;
+    scan_lines_ = widest >= VectorLevel::kAvx2 && Avx2Available()
+                      ? &PatternScanner::ScanLinesByNibblesAvx2
+                      : &PatternScanner::ScanLinesByNibbles;
   }
 #endif
 }

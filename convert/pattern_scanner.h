@@ -41,10 +41,10 @@ class PatternScanner {
  public:
   // The widest instruction set a scanner may use for ScanLines, where the processor has it:
   // lower ones are there for tests of every path.
-  enum class VectorLevel { kBaseline, kSsse3 };
+  enum class VectorLevel { kBaseline, kSsse3, kAvx2 };
 
   explicit PatternScanner(const std::vector<Pattern>& patterns,
-                          VectorLevel widest = VectorLevel::kSsse3);
+                          VectorLevel widest = VectorLevel::kAvx2);
 
   bool Empty() const { return entries_.empty(); }
 
@@ -114,8 +114,12 @@ class PatternScanner {
   // cost does not grow with the number of patterns; chosen where the processor has SSSE3.
   size_t ScanLinesByNibbles(const unsigned char* p, size_t from, size_t end, ScannedLine* lines,
                             size_t room, size_t& next) const;
+  // ScanLinesByNibbles 32 bytes at a time, where the processor has AVX2.
+  size_t ScanLinesByNibblesAvx2(const unsigned char* p, size_t from, size_t end,
+                                ScannedLine* lines, size_t room, size_t& next) const;
   // Fills the nibble tables from the patterns; false when the processor lacks SSSE3.
   bool SetUpNibbleFilter();
+  static bool Avx2Available();
   static ScanFn ChooseScan(size_t heads, bool any_second);
   static ScanLinesFn ChooseScanLines(size_t heads, bool any_second);
 

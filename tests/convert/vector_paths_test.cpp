@@ -104,7 +104,8 @@ TEST(VectorPaths, BlockScanFindsTheFactsOfEachLine) {
 }
 
 constexpr PatternScanner::VectorLevel kLevels[] = {PatternScanner::VectorLevel::kBaseline,
-                                                   PatternScanner::VectorLevel::kSsse3};
+                                                   PatternScanner::VectorLevel::kSsse3,
+                                                   PatternScanner::VectorLevel::kAvx2};
 
 // None; two heads (compared in pairs); a one-byte pattern among three heads; more heads than
 // the nibble filter has buckets; and the heads of a ledger report, letters and rules.
