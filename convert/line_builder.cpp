@@ -114,6 +114,7 @@ LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) {
   }
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
+  SetUpSsse3Writer();
 }
 
 void LineBuilder::SetValues(const GroupValues& values) {
@@ -125,8 +126,8 @@ bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuf
   return Apply(line, facts, out, line.data() + line.size());
 }
 
-bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out,
-                        const char* readable_end) {
+bool LineBuilder::ApplyPlain(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                             const char* readable_end) {
   if (!facts.printable || facts.excluded) return false;
   if (facts.triggered != 0) {
     TakeGroupValues(line, facts.triggered);
@@ -137,33 +138,37 @@ bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuf
   char* at = out.Room(group_size_ + widest_fields_ + kValueOverwrite);
   // The padding after the group part lets a short one be copied 32 bytes at a time.
   at = CopyValue(at, {group_part_.data(), group_size_}, group_part_.data() + group_part_.size());
-  for (const FieldWriter& field : writers_) {
-    switch (field.kind) {
-      case FieldKind::kQuoted:
-        *at++ = '"';
-        at = CopyValue(at, CutTrimmed(line, field.offset, field.length, readable_end),
-                       readable_end);
-        *at++ = '"';
-        break;
-      case FieldKind::kNumeric:
-        // Spaces are no numeric bytes, so the untrimmed cut gives the same value.
-        at = CopyNumericBytes(at, CutAt(line, field.offset, field.length), readable_end);
-        break;
-      case FieldKind::kAsIs:
-        at = CopyValue(at, CutTrimmed(line, field.offset, field.length, readable_end),
-                       readable_end);
-        break;
-      case FieldKind::kFormatted:
-        at = WriteFormatted(at, CutTrimmed(line, field.offset, field.length, readable_end),
-                            field.type, plan_.options);
-        break;
-    }
-    *at++ = ',';
-  }
+  for (const FieldWriter& field : writers_) at = WriteField(at, line, readable_end, field);
   at[-1] = '\r';  // in place of the comma after the last field
   *at++ = '\n';
   out.CommitUpTo(at);
   return true;
+}
+
+char* LineBuilder::WriteField(char* at, std::string_view line, const char* readable_end,
+                              const FieldWriter& field) const {
+  switch (field.kind) {
+    case FieldKind::kQuoted:
+      *at++ = '"';
+      at = CopyValue(at, CutTrimmed(line, field.offset, field.length, readable_end),
+                     readable_end);
+      *at++ = '"';
+      break;
+    case FieldKind::kNumeric:
+      // Spaces are no numeric bytes, so the untrimmed cut gives the same value.
+      at = CopyNumericBytes(at, CutAt(line, field.offset, field.length), readable_end);
+      break;
+    case FieldKind::kAsIs:
+      at = CopyValue(at, CutTrimmed(line, field.offset, field.length, readable_end),
+                     readable_end);
+      break;
+    case FieldKind::kFormatted:
+      at = WriteFormatted(at, CutTrimmed(line, field.offset, field.length, readable_end),
+                          field.type, plan_.options);
+      break;
+  }
+  *at++ = ',';
+  return at;
 }
 
 void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {

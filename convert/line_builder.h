@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,9 @@ class LineBuilder {
   // Apply for a line held in memory that may be read up to `readable_end`, past the line's
   // end: the values are then cut and copied 16 bytes at a time.
   bool Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out,
-             const char* readable_end);
+             const char* readable_end) {
+    return (this->*apply_)(line, facts, out, readable_end);
+  }
 
   const GroupValues& Values() const { return values_; }
   // Starts from given group values, as a conversion that begins in the middle of a report.
@@ -63,6 +66,44 @@ class LineBuilder {
     FieldKind kind;
     int16_t type;
   };
+  // How the line writer for SSSE3 writes a field: a quoted or trimmed value of 1 to 4 windows
+  // of 16 bytes, a number of 8 bytes or of 1 or 2 windows, or kOther for a field written as by
+  // the plain writer.
+  enum class FastKind : uint8_t {
+    kOther,
+    kQuoted1, kQuoted2, kQuoted3, kQuoted4,
+    kTrimmed1, kTrimmed2, kTrimmed3, kTrimmed4,
+    kNumeric8, kNumeric1, kNumeric2,
+  };
+  struct FastField {
+    uint64_t in_field;  // the low `length` bits: the field's bytes in a line that holds it all
+    uint32_t offset;
+    uint8_t length;
+    FastKind kind;
+    uint16_t writer;  // index into writers_, for kOther
+  };
+
+  using ApplyFn = bool (LineBuilder::*)(std::string_view, const LineFacts&, OutputBuffer&,
+                                        const char*);
+  // Apply with each field cut and copied by itself.
+  bool ApplyPlain(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                  const char* readable_end);
+  // Apply with the line written by WriteLineBySsse3 when its memory allows; defined with it.
+  bool ApplyBySsse3(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                    const char* readable_end);
+  // Writes a field of a data line and its comma the plain way: cut, trimmed and copied by
+  // itself, reading no further than `readable_end`.
+  char* WriteField(char* at, std::string_view line, const char* readable_end,
+                   const FieldWriter& field) const;
+  // Writes the group part and the fields of a data line with masks and byte shuffles in place
+  // of loops over the bytes; for a line readable fast_reach_ bytes from its start. Defined in
+  // its own file, built for SSSE3.
+  char* WriteLineBySsse3(char* at, std::string_view line, const char* readable_end) const;
+  template <bool kWholeFields>
+  char* WriteFieldsBySsse3(char* at, std::string_view line, const char* readable_end) const;
+  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses ApplyBySsse3; false when
+  // the processor lacks SSSE3.
+  bool SetUpSsse3Writer();
 
   const ConversionPlan& plan_;
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
@@ -72,6 +113,11 @@ class LineBuilder {
   std::string group_part_;
   size_t group_size_ = 0;  // the bytes of group_part_ before its padding
   size_t widest_fields_ = 0;  // the most bytes the field part of a line can take
+  ApplyFn apply_ = &LineBuilder::ApplyPlain;
+  std::vector<FastField> fast_fields_;  // one a field, for WriteLineBySsse3
+  // The bytes from a line's start that WriteLineBySsse3 may read; SIZE_MAX when it is not used.
+  size_t fast_reach_ = SIZE_MAX;
+  size_t whole_fields_ = 0;  // the line size from which every fast field lies wholly in it
 };
 
 }  // namespace colsift
