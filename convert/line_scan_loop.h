@@ -73,6 +73,17 @@ inline size_t NextBit(const uint64_t* words, size_t pos) {
   return (w << 6u) + static_cast<size_t>(__builtin_ctzll(bits));
 }
 
+// The 8 bytes of `word` with a..z upper-cased, as UpperByte does one byte.
+inline uint64_t UpperWord(uint64_t word) {
+  constexpr uint64_t kEach = 0x0101010101010101u;
+  const uint64_t low7 = word & (0x7Fu * kEach);
+  // The high bit of each byte: low 7 bits from 'a' on, and past 'z'; no sum carries out.
+  const uint64_t from_a = low7 + (0x80u - 'a') * kEach;
+  const uint64_t past_z = low7 + (0x80u - 'z' - 1u) * kEach;
+  const uint64_t lower = from_a & ~past_z & ~word & (0x80u * kEach);
+  return word ^ (lower >> 2u);
+}
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -100,6 +111,26 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
   bool printable_seen = false;
   uint32_t matched = 0;
   uint64_t cr_before = 0;  // 1 when the byte before the stretch is a CR
+  // MatchBits for a candidate `rest` bytes from its line's end, by the probes: the block is
+  // readable 8 bytes from any candidate.
+  const Probe* probes = probes_.data();
+  const uint32_t* probe_range = probe_range_.data();
+  const auto match_bits = [this, probes, probe_range](const unsigned char* at,
+                                                      size_t rest) -> uint32_t {
+    const uint32_t range = probe_range[at[0]];
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    word = UpperWord(word);
+    uint32_t found = 0;
+    for (uint32_t k = range & 0xFFFFu; k < (range >> 16u); ++k) {
+      const Probe& probe = probes[k];
+      if (probe.length > rest || ((word ^ probe.head) & probe.mask) != 0) continue;
+      if (probe.length > 8 && !TailMatches(probe, at)) continue;
+      if (probe.found == kExcludedBit) return found | kExcludedBit;
+      found |= probe.found;
+    }
+    return found;
+  };
   for (size_t base = from; base < end; base += kStretch) {
     const size_t size = end - base < kStretch ? end - base : kStretch;
     const size_t words = (size + 63) / 64;
@@ -147,7 +178,7 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
         if ((matched & kExcludedBit) == 0) {
           do {
             const size_t at = base + candidate;
-            matched |= MatchBits(p + at, stop - at);
+            matched |= match_bits(p + at, stop - at);
             if ((matched & kExcludedBit) != 0) break;
             candidate = NextBit(candidates, candidate + 1);
           } while (candidate < stop_at);
@@ -184,7 +215,7 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
       if (line_end == end) continue;
       do {
         const size_t at = base + candidate;
-        matched |= MatchBits(p + at, line_end - at);
+        matched |= match_bits(p + at, line_end - at);
         if ((matched & kExcludedBit) != 0) break;
         candidate = NextBit(candidates, candidate + 1);
       } while (candidate < size);

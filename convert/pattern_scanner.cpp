@@ -86,7 +86,25 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns,
     if (bucket_end_[first] == 0) bucket_end_[first] = static_cast<uint8_t>(i + 1);
   }
   for (int c = 0; c < 256; ++c) {
-    bucket_of_byte_[static_cast<size_t>(c)] = begin_of_first[kUpper[static_cast<size_t>(c)]];
+    const auto upper = kUpper[static_cast<size_t>(c)];
+    bucket_of_byte_[static_cast<size_t>(c)] = begin_of_first[upper];
+    if (begin_of_first[upper] != 0) {
+      probe_range_[static_cast<size_t>(c)] =
+          (begin_of_first[upper] - 1u) | (uint32_t{bucket_end_[upper]} << 16u);
+    }
+  }
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    const Entry& e = entries_[k];
+    Probe probe;
+    probe.length = e.text.size();
+    const size_t head = std::min<size_t>(e.text.size(), 8);
+    for (size_t j = 0; j < head; ++j) {
+      probe.head |= uint64_t{static_cast<unsigned char>(e.text[j])} << (8 * j);
+      probe.mask |= uint64_t{0xFF} << (8 * j);
+    }
+    probe.found = e.trigger_bit == 0 ? kExcludedBit : e.trigger_bit;
+    probe.entry = static_cast<uint32_t>(k);
+    probes_.push_back(probe);
   }
 
   std::vector<std::array<uint8_t, 2>> heads;
@@ -138,6 +156,14 @@ uint32_t PatternScanner::MatchBits(const unsigned char* at, size_t rest) const {
     found |= e.trigger_bit;
   }
   return found;
+}
+
+bool PatternScanner::TailMatches(const Probe& probe, const unsigned char* at) const {
+  const auto* pat = reinterpret_cast<const unsigned char*>(entries_[probe.entry].text.data());
+  for (size_t j = 8; j < probe.length; ++j) {
+    if (kUpper[at[j]] != pat[j]) return false;
+  }
+  return true;
 }
 
 bool PatternScanner::ScanBytes(const unsigned char* p, size_t from, size_t to,

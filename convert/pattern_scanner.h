@@ -75,6 +75,18 @@ class PatternScanner {
   using ScanLinesFn = size_t (PatternScanner::*)(const unsigned char*, size_t, size_t,
                                                  ScannedLine*, size_t, size_t&) const;
 
+  // The block scan's compare of the patterns at a candidate: each pattern's first 8 bytes
+  // (upper-cased, with a mask of the bytes it has) against 8 line bytes upper-cased at once.
+  struct Probe {
+    uint64_t head = 0;
+    uint64_t mask = 0;
+    size_t length = 0;
+    uint32_t found = 0;  // the trigger bit, or kExcludedBit
+    uint32_t entry = 0;  // in entries_, for the bytes past the first 8
+  };
+  // True when the bytes of the probe's pattern past its first 8 match those at `at`.
+  bool TailMatches(const Probe& probe, const unsigned char* at) const;
+
   // Set in MatchBits's result when an exclusion phrase starts at the byte.
   static constexpr uint32_t kExcludedBit = 1u << 16u;
   // Compares the patterns that start with the byte at `at`, `rest` bytes from the line's end:
@@ -124,6 +136,10 @@ class PatternScanner {
   static ScanLinesFn ChooseScanLines(size_t heads, bool any_second);
 
   std::vector<Entry> entries_;  // grouped by first byte
+  std::vector<Probe> probes_;   // one an entry, in the same order
+  // For every raw line byte, the probes of the patterns that start with it in either letter
+  // case: the first, and one past the last shifted left 16.
+  std::array<uint32_t, 256> probe_range_{};
   // The distinct first two bytes of the patterns, with bit 5 set so that both letter cases
   // compare equal (a pattern of one byte has 0 as its second, matching anything), each
   // spread over 16 bytes for the vector compare.
