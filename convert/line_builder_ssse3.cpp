@@ -70,24 +70,53 @@ inline size_t BytesInLine(std::string_view line, size_t offset, size_t length) {
 namespace {
 
 using value_copy_detail::Load;
-using value_copy_detail::NonSpaceMask;
-using value_copy_detail::NumericMask;
 using value_copy_detail::Store;
 
+// The byte values the writers compare with, loaded once a line so that they may stay in
+// registers across its fields.
+struct Bytes {
+  __m128i space = _mm_set1_epi8(' ');
+  __m128i slash = _mm_set1_epi8('/');
+  // Adding this takes "-" to "9" (0x2D to 0x39) to the lowest signed byte values, -128 to -116.
+  __m128i numeric_shift = _mm_set1_epi8(static_cast<char>(0x80 - '-'));
+  __m128i numeric_limit = _mm_set1_epi8(static_cast<char>(-128 + ('9' - '-') + 1));
+};
+
+// A bit for each of the 16 bytes at `p` that is not a space.
+inline unsigned NonSpaceBits(const Bytes& b, const char* p) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p), b.space))) ^ 0xFFFFu;
+}
+
+// A bit for each byte of `v` that is "-", "." or a digit: 0x2D to 0x39 but "/".
+inline unsigned NumericBits(const Bytes& b, __m128i v) {
+  const __m128i in_range = _mm_cmpgt_epi8(b.numeric_limit, _mm_add_epi8(v, b.numeric_shift));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, b.slash),
+                                                                  in_range)));
+}
+
 // The bytes at `p` marked in `in_field` (the low bits of at most 16 * kWindows), trimmed of
-// spaces, copied to `out`: returns the end. Stores 32 bytes, or 64 for a value longer than 32;
-// reads them from the first byte kept, so up to 31 bytes past the field.
+// spaces, copied to `out`: returns the end. Stores 16 bytes for one window, else 32, or 64
+// for a value longer than 32; reads them from the first byte kept, so up to 31 bytes past the
+// field.
 template <int kWindows>
-inline char* CopyTrimmed(char* out, const char* p, uint64_t in_field) {
-  uint64_t kept = 0;
-  for (int w = 0; w < kWindows; ++w) kept |= uint64_t{NonSpaceMask(p + 16 * w)} << (16 * w);
-  kept &= in_field;
-  // With no byte kept, an empty value copied from the field's first byte.
-  const size_t first = kept != 0 ? static_cast<size_t>(__builtin_ctzll(kept)) : 0;
-  const size_t end = kept != 0 ? static_cast<size_t>(64 - __builtin_clzll(kept)) : 0;
+inline char* CopyTrimmed(const Bytes& b, char* out, const char* p, uint64_t in_field) {
+  size_t first = 0;
+  size_t end = 0;
+  if (kWindows == 1) {
+    const unsigned kept = NonSpaceBits(b, p) & static_cast<unsigned>(in_field);
+    // With no byte kept, an empty value copied from the field's first byte.
+    first = kept != 0 ? static_cast<size_t>(__builtin_ctz(kept)) : 0;
+    end = kept != 0 ? static_cast<size_t>(32 - __builtin_clz(kept)) : 0;
+  } else {
+    uint64_t kept = 0;
+    for (int w = 0; w < kWindows; ++w) kept |= uint64_t{NonSpaceBits(b, p + 16 * w)} << (16 * w);
+    kept &= in_field;
+    first = kept != 0 ? static_cast<size_t>(__builtin_ctzll(kept)) : 0;
+    end = kept != 0 ? static_cast<size_t>(64 - __builtin_clzll(kept)) : 0;
+  }
   const char* from = p + first;
   Store(out, Load(from));
-  Store(out + 16, Load(from + 16));
+  if (kWindows > 1) Store(out + 16, Load(from + 16));
   if (kWindows > 2 && end - first > 32) {
     Store(out + 32, Load(from + 32));
     Store(out + 48, Load(from + 48));
@@ -107,15 +136,15 @@ inline char* Gather8(char* out, __m128i bytes, unsigned kept) {
 // at most 8, or 16 * kWindows), or "0" when there are none: returns the end. Stores at most 8
 // bytes past it.
 template <int kWindows>
-inline char* CopyNumeric(char* out, const char* p, uint64_t in_field) {
+inline char* CopyNumeric(const Bytes& b, char* out, const char* p, uint64_t in_field) {
   char* const start = out;
   if (kWindows == 0) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    out = Gather8(out, bytes, NumericMask(bytes) & static_cast<unsigned>(in_field));
+    out = Gather8(out, bytes, NumericBits(b, bytes) & static_cast<unsigned>(in_field));
   }
   for (int w = 0; w < kWindows; ++w) {
     const __m128i bytes = Load(p + 16 * w);
-    const auto kept = static_cast<unsigned>(NumericMask(bytes) & (in_field >> (16 * w)));
+    const auto kept = static_cast<unsigned>(NumericBits(b, bytes) & (in_field >> (16 * w)));
     out = Gather8(out, bytes, kept & 0xFFu);
     out = Gather8(out, _mm_srli_si128(bytes, 8), kept >> 8);
   }
@@ -124,23 +153,23 @@ inline char* CopyNumeric(char* out, const char* p, uint64_t in_field) {
 }
 
 template <int kWindows>
-inline char* WriteQuoted(char* out, const char* p, uint64_t in_field) {
+inline char* WriteQuoted(const Bytes& b, char* out, const char* p, uint64_t in_field) {
   *out = '"';
-  out = CopyTrimmed<kWindows>(out + 1, p, in_field);
+  out = CopyTrimmed<kWindows>(b, out + 1, p, in_field);
   std::memcpy(out, "\",", 2);
   return out + 2;
 }
 
 template <int kWindows>
-inline char* WriteTrimmed(char* out, const char* p, uint64_t in_field) {
-  out = CopyTrimmed<kWindows>(out, p, in_field);
+inline char* WriteTrimmed(const Bytes& b, char* out, const char* p, uint64_t in_field) {
+  out = CopyTrimmed<kWindows>(b, out, p, in_field);
   *out = ',';
   return out + 1;
 }
 
 template <int kWindows>
-inline char* WriteNumeric(char* out, const char* p, uint64_t in_field) {
-  out = CopyNumeric<kWindows>(out, p, in_field);
+inline char* WriteNumeric(const Bytes& b, char* out, const char* p, uint64_t in_field) {
+  out = CopyNumeric<kWindows>(b, out, p, in_field);
   *out = ',';
   return out + 1;
 }
@@ -158,22 +187,23 @@ inline __attribute__((always_inline)) char* LineBuilder::WriteFieldsBySsse3(char
   const size_t size = line.size();
   const FastField* field = fast_fields_.data();
   const FastField* const last = field + fast_fields_.size();
+  const Bytes b;
   for (; field != last; ++field) {
     const char* const p = data + field->offset;
     uint64_t in_field = field->in_field;
     if (!kWholeFields) in_field &= LowBits64(BytesInLine(line, field->offset, field->length));
     switch (field->kind) {
-      case FastKind::kQuoted1: at = WriteQuoted<1>(at, p, in_field); break;
-      case FastKind::kQuoted2: at = WriteQuoted<2>(at, p, in_field); break;
-      case FastKind::kQuoted3: at = WriteQuoted<3>(at, p, in_field); break;
-      case FastKind::kQuoted4: at = WriteQuoted<4>(at, p, in_field); break;
-      case FastKind::kTrimmed1: at = WriteTrimmed<1>(at, p, in_field); break;
-      case FastKind::kTrimmed2: at = WriteTrimmed<2>(at, p, in_field); break;
-      case FastKind::kTrimmed3: at = WriteTrimmed<3>(at, p, in_field); break;
-      case FastKind::kTrimmed4: at = WriteTrimmed<4>(at, p, in_field); break;
-      case FastKind::kNumeric8: at = WriteNumeric<0>(at, p, in_field); break;
-      case FastKind::kNumeric1: at = WriteNumeric<1>(at, p, in_field); break;
-      case FastKind::kNumeric2: at = WriteNumeric<2>(at, p, in_field); break;
+      case FastKind::kQuoted1: at = WriteQuoted<1>(b, at, p, in_field); break;
+      case FastKind::kQuoted2: at = WriteQuoted<2>(b, at, p, in_field); break;
+      case FastKind::kQuoted3: at = WriteQuoted<3>(b, at, p, in_field); break;
+      case FastKind::kQuoted4: at = WriteQuoted<4>(b, at, p, in_field); break;
+      case FastKind::kTrimmed1: at = WriteTrimmed<1>(b, at, p, in_field); break;
+      case FastKind::kTrimmed2: at = WriteTrimmed<2>(b, at, p, in_field); break;
+      case FastKind::kTrimmed3: at = WriteTrimmed<3>(b, at, p, in_field); break;
+      case FastKind::kTrimmed4: at = WriteTrimmed<4>(b, at, p, in_field); break;
+      case FastKind::kNumeric8: at = WriteNumeric<0>(b, at, p, in_field); break;
+      case FastKind::kNumeric1: at = WriteNumeric<1>(b, at, p, in_field); break;
+      case FastKind::kNumeric2: at = WriteNumeric<2>(b, at, p, in_field); break;
       case FastKind::kOther:
         // Written as by the plain writer, which reads no further than readable_end.
         at = WriteField(at, {data, size}, readable_end, writers_[field->writer]);
