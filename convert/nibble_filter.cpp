@@ -35,37 +35,76 @@ inline __m128i Buckets(__m128i bytes, __m128i low_table, __m128i high_table) {
   return _mm_and_si128(_mm_shuffle_epi8(low_table, low), _mm_shuffle_epi8(high_table, high));
 }
 
+// The bytes a bucket of the filter takes at each of three places, as the sets of their low
+// and high halves: bit v of halves[2 * k] when the low half v may stand at place k, and of
+// halves[2 * k + 1] for the high half.
+using NibbleSets = std::array<uint16_t, 6>;
+
+// How many three-byte sequences the bucket takes.
+uint64_t Takes(const NibbleSets& sets) {
+  uint64_t count = 1;
+  for (const uint16_t set : sets) count *= static_cast<uint64_t>(__builtin_popcount(set));
+  return count;
+}
+
+NibbleSets Merged(const NibbleSets& a, const NibbleSets& b) {
+  NibbleSets merged{};
+  for (size_t k = 0; k < merged.size(); ++k) merged[k] = static_cast<uint16_t>(a[k] | b[k]);
+  return merged;
+}
+
 }  // namespace
 
 bool PatternScanner::SetUpNibbleFilter() {
   if (!__builtin_cpu_supports("ssse3")) return false;
+  // The patterns are upper-cased: a letter takes its lower case too, which differs only in
+  // the high half, so the halves' tables keep the filter exact for one head a bucket.
+  std::vector<NibbleSets> buckets;
+  for (const Entry& e : entries_) {
+    NibbleSets sets{};
+    for (size_t k = 0; k < 3; ++k) {
+      if (k >= e.text.size()) {
+        // A shorter pattern takes any byte past its end.
+        sets[2 * k] = sets[2 * k + 1] = 0xFFFF;
+        continue;
+      }
+      const auto byte = static_cast<uint8_t>(e.text[k]);
+      sets[2 * k] = static_cast<uint16_t>(1u << (byte & 15u));
+      sets[2 * k + 1] = static_cast<uint16_t>(1u << (byte >> 4u));
+      if (byte >= 'A' && byte <= 'Z') sets[2 * k + 1] |= static_cast<uint16_t>(1u << ((byte >> 4u) + 2u));
+    }
+    if (std::find(buckets.begin(), buckets.end(), sets) == buckets.end()) buckets.push_back(sets);
+  }
+  // More heads than buckets: merge the two whose union takes the fewest sequences beyond
+  // those of its parts, till the heads fit.
+  while (buckets.size() > kBuckets) {
+    size_t best_a = 0;
+    size_t best_b = 1;
+    uint64_t best_cost = ~uint64_t{0};
+    for (size_t a = 0; a < buckets.size(); ++a) {
+      for (size_t b = a + 1; b < buckets.size(); ++b) {
+        const uint64_t cost = Takes(Merged(buckets[a], buckets[b])) - Takes(buckets[a]) -
+                              Takes(buckets[b]);
+        if (cost < best_cost) {
+          best_cost = cost;
+          best_a = a;
+          best_b = b;
+        }
+      }
+    }
+    buckets[best_a] = Merged(buckets[best_a], buckets[best_b]);
+    buckets.erase(buckets.begin() + static_cast<std::ptrdiff_t>(best_b));
+  }
   for (auto& table : nibbles_) {
     for (uint8_t& entry : table) entry = 0;
   }
-  // The patterns are upper-cased: a letter takes its lower case too, which differs only in
-  // the high half, so the halves' tables keep the filter exact for one head a bucket.
-  const auto add_byte = [this](size_t table, uint8_t byte, uint8_t bit) {
-    nibbles_[table][byte & 15u] |= bit;
-    nibbles_[table + 1][byte >> 4u] |= bit;
-    if (byte >= 'A' && byte <= 'Z') nibbles_[table + 1][(byte >> 4u) + 2u] |= bit;
-  };
-  std::vector<std::array<uint8_t, 2>> heads;
-  for (const Entry& e : entries_) {
-    const std::array<uint8_t, 2> head = {static_cast<uint8_t>(e.text[0]),
-                                         static_cast<uint8_t>(e.text.size() > 1 ? e.text[1] : 0)};
-    bool any_second = e.text.size() == 1;
-    if (std::find(heads.begin(), heads.end(), head) != heads.end() && !any_second) continue;
-    heads.push_back(head);
-    const auto bit = static_cast<uint8_t>(1u << ((heads.size() - 1) % kBuckets));
-    add_byte(0, head[0], bit);
-    if (any_second) {
-      // A pattern of one byte takes any byte after it.
-      for (size_t half = 0; half < 16; ++half) {
-        nibbles_[2][half] |= bit;
-        nibbles_[3][half] |= bit;
+  for (size_t bucket = 0; bucket < buckets.size(); ++bucket) {
+    for (size_t table = 0; table < 6; ++table) {
+      for (unsigned half = 0; half < 16; ++half) {
+        if ((buckets[bucket][table] >> half) & 1u) {
+          nibbles_[table][half] = static_cast<uint8_t>(nibbles_[table][half] | (1u << bucket));
+        }
       }
-    } else {
-      add_byte(2, head[1], bit);
     }
   }
   return true;
@@ -81,12 +120,17 @@ size_t PatternScanner::ScanLinesByNibbles(const unsigned char* p, size_t from, s
   const __m128i first_high = table(1);
   const __m128i second_low = table(2);
   const __m128i second_high = table(3);
+  const __m128i third_low = table(4);
+  const __m128i third_high = table(5);
   const auto filter = [&](const unsigned char* at) -> unsigned {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    const __m128i both = _mm_and_si128(Buckets(here, first_low, first_high),
-                                       Buckets(after, second_low, second_high));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128()))) &
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    const __m128i all = _mm_and_si128(
+        _mm_and_si128(Buckets(here, first_low, first_high),
+                      Buckets(second, second_low, second_high)),
+        Buckets(third, third_low, third_high));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128()))) &
            0xFFFFu;
   };
   const auto bits_at = [&filter](const unsigned char* at) { return BitsBy16(filter, at); };

@@ -30,6 +30,8 @@ struct NibbleTables {
   __m256i first_high;
   __m256i second_low;
   __m256i second_high;
+  __m256i third_low;
+  __m256i third_high;
 };
 
 inline __m256i Load32(const unsigned char* p) {
@@ -53,21 +55,24 @@ inline __m256i Buckets(__m256i bytes, __m256i low_table, __m256i high_table) {
                           _mm256_shuffle_epi8(high_table, high));
 }
 
-// ScanBits of the 64 bytes at `at`, reading one byte past them.
+// ScanBits of the 64 bytes at `at`, reading two bytes past them.
 inline ScanBits BitsBy32(const NibbleTables& tables, const unsigned char* at) {
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
   ScanBits bits;
   for (unsigned k = 0; k < 2; ++k) {
     const __m256i bytes = Load32(at + 32 * k);
-    const __m256i after = Load32(at + 32 * k + 1);
+    const __m256i second = Load32(at + 32 * k + 1);
+    const __m256i third = Load32(at + 32 * k + 2);
     const unsigned shift = 32 * k;
     bits.cr |= Bits32(_mm256_cmpeq_epi8(bytes, cr)) << shift;
     bits.lf |= Bits32(_mm256_cmpeq_epi8(bytes, lf)) << shift;
-    const __m256i both = _mm256_and_si256(Buckets(bytes, tables.first_low, tables.first_high),
-                                          Buckets(after, tables.second_low, tables.second_high));
+    const __m256i all = _mm256_and_si256(
+        _mm256_and_si256(Buckets(bytes, tables.first_low, tables.first_high),
+                         Buckets(second, tables.second_low, tables.second_high)),
+        Buckets(third, tables.third_low, tables.third_high));
     bits.candidates |=
-        (Bits32(_mm256_cmpeq_epi8(both, _mm256_setzero_si256())) ^ 0xFFFFFFFFu) << shift;
+        (Bits32(_mm256_cmpeq_epi8(all, _mm256_setzero_si256())) ^ 0xFFFFFFFFu) << shift;
     const __m256i shifted = _mm256_sub_epi8(bytes, _mm256_set1_epi8(33));
     const __m256i in_range =
         _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(122 - 33)), shifted);
@@ -86,7 +91,7 @@ size_t PatternScanner::ScanLinesByNibblesAvx2(const unsigned char* p, size_t fro
                                               ScannedLine* lines, size_t room,
                                               size_t& next) const {
   const NibbleTables tables = {Spread(nibbles_[0]), Spread(nibbles_[1]), Spread(nibbles_[2]),
-                               Spread(nibbles_[3])};
+                               Spread(nibbles_[3]), Spread(nibbles_[4]), Spread(nibbles_[5])};
   const auto bits_at = [&tables](const unsigned char* at) { return BitsBy32(tables, at); };
   return ScanLinesLoop(bits_at, p, from, end, lines, room, next);
 }

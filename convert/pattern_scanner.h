@@ -146,10 +146,11 @@ class PatternScanner {
   alignas(16) uint8_t firsts_[kMostHeads][16] = {};
   alignas(16) uint8_t seconds_[kMostHeads][16] = {};
   alignas(16) uint8_t any_second_[kMostHeads][16] = {};
-  // For the nibble filter: the patterns' first two bytes are spread over 8 buckets, a bit
+  // For the nibble filter: the patterns' first three bytes are spread over 8 buckets, a bit
   // each; a byte is in a bucket when the tables of both its halves hold the bucket's bit.
-  // First byte low and high halves, then the second byte's (all bits for a one-byte pattern).
-  alignas(16) uint8_t nibbles_[4][16] = {};
+  // First byte low and high halves, then the second's and the third's (all bits past the end
+  // of a shorter pattern).
+  alignas(16) uint8_t nibbles_[6][16] = {};
   size_t heads_ = 0;
   ScanFn scan_ = &PatternScanner::ScanPlain;
   ScanLinesFn scan_lines_ = &PatternScanner::ScanLinesPlain;
