@@ -179,8 +179,8 @@ inline char* WriteNumeric(const Bytes& b, char* out, const char* p, uint64_t in_
 // kWholeFields: the line holds every fast field whole, so each one's bytes are those of its
 // precomputed mask.
 template <bool kWholeFields>
-inline __attribute__((always_inline)) char* LineBuilder::WriteFieldsBySsse3(char* at, std::string_view line,
-                                      const char* readable_end) const {
+inline __attribute__((always_inline)) char* LineBuilder::WriteFieldsBySsse3(
+    char* at, std::string_view line, const char* readable_end) const {
   // Stores through `at` may alias the builder's members: nothing of them is read in the loop
   // but through these locals and the field records.
   const char* const data = line.data();
@@ -231,12 +231,12 @@ inline __attribute__((always_inline)) char* LineBuilder::WriteLineBySsse3(
 
 bool LineBuilder::ApplyBySsse3(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                                const char* readable_end) {
-  if (!facts.printable || facts.excluded) return false;
-  if (facts.triggered != 0) {
-    TakeGroupValues(line, facts.triggered);
-    return false;
-  }
-  if (static_cast<size_t>(readable_end - line.data()) < fast_reach_ || writers_.empty()) {
+  // A data line is printable, not excluded and triggers nothing: its facts are tested as one
+  // word. Every other line, and one too near the end of readable memory, is the plain writer's.
+  static_assert(sizeof(LineFacts) == 4 && offsetof(LineFacts, printable) == 0);
+  uint32_t kind;
+  std::memcpy(&kind, &facts, sizeof kind);
+  if (kind != 1u || static_cast<size_t>(readable_end - line.data()) < fast_reach_) {
     return ApplyPlain(line, facts, out, readable_end);
   }
   char* at = out.Room(group_size_ + widest_fields_ + kValueOverwrite);
@@ -292,7 +292,8 @@ bool LineBuilder::SetUpSsse3Writer() {
   }
   fast_reach_ = reach;
   whole_fields_ = whole;
-  apply_ = &LineBuilder::ApplyBySsse3;
+  // With no field no line is written, which the plain writer finds at once.
+  if (!writers_.empty()) apply_ = &LineBuilder::ApplyBySsse3;
   return true;
 }
 
