@@ -11,7 +11,9 @@ constexpr char kMarker = '\x10';  // the pointing triangle of code page 437
 
 // A number as the messages show it: one leading blank in the place of the sign.
 std::string SignedNumber(int n) {
-  return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+  std::string text(n < 0 ? 0 : 1, ' ');
+  text += std::to_string(n);
+  return text;
 }
 
 // prefix + name + suffix, with the name shortened so that the message and what follows it
