@@ -11,6 +11,8 @@ if [[ ${1:-} == --sanitize ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+# A CI run also fails on compiler warnings.
+if [[ ${CI:-} == true ]]; then args+=(-DCOLSIFT_WERROR=ON); fi
 "$root/scripts/build.sh" "$dir" -DCOLSIFT_TESTS=ON "${args[@]}"
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)"
