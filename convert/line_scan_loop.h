@@ -28,8 +28,9 @@ inline __m128i LoadBytes(const unsigned char* p) {
 
 // A bit for each of the 16 bytes of `bytes` that lies in 33..122.
 inline unsigned PrintableBits(__m128i bytes) {
-  const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(33));
-  const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(122 - 33)), shifted);
+  // Moved up by 95, 33..122 are the bytes that wrap to -128..-39 as signed ones.
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(128 - 33));
+  const __m128i in_range = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + (122 - 33) + 1), moved);
   return static_cast<unsigned>(_mm_movemask_epi8(in_range));
 }
 
@@ -112,7 +113,7 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
   uint32_t matched = 0;
   uint64_t cr_before = 0;  // 1 when the byte before the stretch is a CR
   // MatchBits for a candidate `rest` bytes from its line's end, by the probes: the block is
-  // readable 8 bytes from any candidate.
+  // readable 8 bytes past the line, and so 16 bytes from a candidate of a longer pattern.
   const Probe* probes = probes_.data();
   const uint32_t* probe_range = probe_range_.data();
   const auto match_bits = [this, probes, probe_range](const unsigned char* at,
@@ -124,8 +125,13 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
     uint32_t found = 0;
     for (uint32_t k = range & 0xFFFFu; k < (range >> 16u); ++k) {
       const Probe& probe = probes[k];
-      if (probe.length > rest || ((word ^ probe.head) & probe.mask) != 0) continue;
-      if (probe.length > 8 && !TailMatches(probe, at)) continue;
+      if (probe.length > rest || ((word ^ probe.head[0]) & probe.mask[0]) != 0) continue;
+      if (probe.length > 8) {
+        uint64_t more = 0;
+        std::memcpy(&more, at + 8, sizeof more);
+        if (((UpperWord(more) ^ probe.head[1]) & probe.mask[1]) != 0) continue;
+        if (probe.length > kProbeBytes && !TailMatches(probe, at)) continue;
+      }
       if (probe.found == kExcludedBit) return found | kExcludedBit;
       found |= probe.found;
     }

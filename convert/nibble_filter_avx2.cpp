@@ -73,9 +73,9 @@ inline ScanBits BitsBy32(const NibbleTables& tables, const unsigned char* at) {
         Buckets(third, tables.third_low, tables.third_high));
     bits.candidates |=
         (Bits32(_mm256_cmpeq_epi8(all, _mm256_setzero_si256())) ^ 0xFFFFFFFFu) << shift;
-    const __m256i shifted = _mm256_sub_epi8(bytes, _mm256_set1_epi8(33));
-    const __m256i in_range =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(122 - 33)), shifted);
+    // Moved up by 95, 33..122 are the bytes that wrap to -128..-39 as signed ones.
+    const __m256i moved = _mm256_add_epi8(bytes, _mm256_set1_epi8(128 - 33));
+    const __m256i in_range = _mm256_cmpgt_epi8(_mm256_set1_epi8(-128 + (122 - 33) + 1), moved);
     bits.printable |= Bits32(in_range) << shift;
   }
   return bits;

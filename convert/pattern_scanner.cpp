@@ -97,10 +97,10 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns,
     const Entry& e = entries_[k];
     Probe probe;
     probe.length = e.text.size();
-    const size_t head = std::min<size_t>(e.text.size(), 8);
+    const size_t head = std::min(e.text.size(), kProbeBytes);
     for (size_t j = 0; j < head; ++j) {
-      probe.head |= uint64_t{static_cast<unsigned char>(e.text[j])} << (8 * j);
-      probe.mask |= uint64_t{0xFF} << (8 * j);
+      probe.head[j / 8] |= uint64_t{static_cast<unsigned char>(e.text[j])} << (8 * (j % 8));
+      probe.mask[j / 8] |= uint64_t{0xFF} << (8 * (j % 8));
     }
     probe.found = e.trigger_bit == 0 ? kExcludedBit : e.trigger_bit;
     probe.entry = static_cast<uint32_t>(k);
@@ -160,7 +160,7 @@ uint32_t PatternScanner::MatchBits(const unsigned char* at, size_t rest) const {
 
 bool PatternScanner::TailMatches(const Probe& probe, const unsigned char* at) const {
   const auto* pat = reinterpret_cast<const unsigned char*>(entries_[probe.entry].text.data());
-  for (size_t j = 8; j < probe.length; ++j) {
+  for (size_t j = kProbeBytes; j < probe.length; ++j) {
     if (kUpper[at[j]] != pat[j]) return false;
   }
   return true;

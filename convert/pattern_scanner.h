@@ -75,16 +75,17 @@ class PatternScanner {
   using ScanLinesFn = size_t (PatternScanner::*)(const unsigned char*, size_t, size_t,
                                                  ScannedLine*, size_t, size_t&) const;
 
-  // The block scan's compare of the patterns at a candidate: each pattern's first 8 bytes
-  // (upper-cased, with a mask of the bytes it has) against 8 line bytes upper-cased at once.
+  // The block scan's compare of the patterns at a candidate: each pattern's first 16 bytes
+  // (upper-cased, with masks of the bytes it has) against line bytes upper-cased 8 at once.
   struct Probe {
-    uint64_t head = 0;
-    uint64_t mask = 0;
+    uint64_t head[2] = {};
+    uint64_t mask[2] = {};
     size_t length = 0;
     uint32_t found = 0;  // the trigger bit, or kExcludedBit
-    uint32_t entry = 0;  // in entries_, for the bytes past the first 8
+    uint32_t entry = 0;  // in entries_, for the bytes past the first 16
   };
-  // True when the bytes of the probe's pattern past its first 8 match those at `at`.
+  static constexpr size_t kProbeBytes = 16;
+  // True when the bytes of the probe's pattern past its first 16 match those at `at`.
   bool TailMatches(const Probe& probe, const unsigned char* at) const;
 
   // Set in MatchBits's result when an exclusion phrase starts at the byte.

@@ -256,7 +256,7 @@ TEST(VectorPaths, BlankTestSeesOnePrintableByteAnywhere) {
     const std::string blank(length, ' ');
     EXPECT_FALSE(HasPrintable(blank.data(), blank.size()));
     for (size_t at = 0; at < length; ++at) {
-      for (const char c : {'!', 'z', '{', '\x7f', ' '}) {
+      for (const char c : {'!', 'z', '{', '\x7f', ' ', '\x80', '\xa0', '\xa1', '\xda', '\xff'}) {
         std::string line = std::string(length, '\t');
         line[at] = c;
         EXPECT_EQ(HasPrintable(line.data(), line.size()), c == '!' || c == 'z') << at;
