@@ -29,10 +29,8 @@ constexpr size_t kBuckets = 8;
 
 // A bit for each bucket whose byte `bytes` matches, looked up by both halves of each byte.
 inline __m128i Buckets(__m128i bytes, __m128i low_table, __m128i high_table) {
-  const __m128i low_half = _mm_set1_epi8(0x0F);
-  const __m128i low = _mm_and_si128(bytes, low_half);
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half);
-  return _mm_and_si128(_mm_shuffle_epi8(low_table, low), _mm_shuffle_epi8(high_table, high));
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), _mm_set1_epi8(0x0F));
+  return _mm_andnot_si128(_mm_shuffle_epi8(low_table, bytes), _mm_shuffle_epi8(high_table, high));
 }
 
 // The bytes a bucket of the filter takes at each of three places, as the sets of their low
@@ -106,6 +104,12 @@ bool PatternScanner::SetUpNibbleFilter() {
         }
       }
     }
+  }
+  // The low tables hold the buckets that do not take each half, so that a byte from 128 on,
+  // which looks up 0 there, is decided by its high half: exact for the patterns' bytes below
+  // 128, and for the others it takes a few more bytes than they have.
+  for (size_t table = 0; table < 6; table += 2) {
+    for (uint8_t& entry : nibbles_[table]) entry = static_cast<uint8_t>(~entry);
   }
   return true;
 }

@@ -48,11 +48,9 @@ inline uint64_t Bits32(__m256i mask) {
 
 // A bit for each bucket whose byte `bytes` matches, looked up by both halves of each byte.
 inline __m256i Buckets(__m256i bytes, __m256i low_table, __m256i high_table) {
-  const __m256i low_half = _mm256_set1_epi8(0x0F);
-  const __m256i low = _mm256_and_si256(bytes, low_half);
-  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low_half);
-  return _mm256_and_si256(_mm256_shuffle_epi8(low_table, low),
-                          _mm256_shuffle_epi8(high_table, high));
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
+  return _mm256_andnot_si256(_mm256_shuffle_epi8(low_table, bytes),
+                             _mm256_shuffle_epi8(high_table, high));
 }
 
 // ScanBits of the 64 bytes at `at`, reading two bytes past them.

@@ -148,9 +148,11 @@ class PatternScanner {
   alignas(16) uint8_t seconds_[kMostHeads][16] = {};
   alignas(16) uint8_t any_second_[kMostHeads][16] = {};
   // For the nibble filter: the patterns' first three bytes are spread over 8 buckets, a bit
-  // each; a byte is in a bucket when the tables of both its halves hold the bucket's bit.
-  // First byte low and high halves, then the second's and the third's (all bits past the end
-  // of a shorter pattern).
+  // each; a byte is in a bucket when the table of its low half lacks the bucket's bit and
+  // that of its high half holds it. First byte low and high halves, then the second's and the
+  // third's (a bucket takes any byte past the end of a shorter pattern). The low tables are
+  // looked up by the raw byte, which gives 0 from 128 on, so the high half alone decides
+  // for those bytes.
   alignas(16) uint8_t nibbles_[6][16] = {};
   size_t heads_ = 0;
   ScanFn scan_ = &PatternScanner::ScanPlain;

@@ -109,7 +109,7 @@ constexpr PatternScanner::VectorLevel kLevels[] = {PatternScanner::VectorLevel::
 
 // None; two heads (compared in pairs); a one-byte pattern among three heads; more heads than
 // the nibble filter has buckets; and the heads of a ledger report, letters (both ends of the
-// alphabet) and rules, heads that share their first two bytes among them.
+// alphabet), rules and bytes from 128 on, heads that share their first two bytes among them.
 const std::vector<std::vector<Pattern>>& BlockPatternSets() {
   static const std::vector<std::vector<Pattern>> sets = {
       {},
@@ -119,7 +119,7 @@ const std::vector<std::vector<Pattern>>& BlockPatternSets() {
        {"OP", -1}, {"QR", -1}, {"ST", 0}, {"U", 1}, {"==", 2}},
       {{"RUN DATE", -1}, {"=====", -1}, {"-----", -1}, {"CUSTOMER TOTAL", -1},
        {"CONTINUED", -1}, {"END OF", -1}, {"GRAND TOTAL", -1}, {"DESCRIPTION", -1},
-       {"TOTAL", -1}, {"CUSTOMER:", 0}, {"GRP:", 1}, {"ZONE", 2}}};
+       {"TOTAL", -1}, {"CUSTOMER:", 0}, {"GRP:", 1}, {"ZONE", 2}, {"\xe9T\xe9", 3}}};
   return sets;
 }
 
@@ -220,7 +220,7 @@ TEST(VectorPaths, BlockScanOfRandomBlocksMatchesLineByLine) {
   const std::vector<std::string> pieces = {
       "TOTAL", "total", "Tota", "GRP:", "grp", "q", "Q", "ab", "st", "u", "==", "===",
       "=====", "-----", "---", "Run Date", "run", "Customer:", "customer total", "CONTINUED",
-      "Description", "des", "end of", "Grand Total", "zone", "Zone", " ", "    ", ".", "\t", "{|}~", "\x7f",
+      "Description", "des", "end of", "Grand Total", "zone", "Zone", "\xe9t\xe9", "\xe9T\xe8", "\xe8T\xe9", " ", "    ", ".", "\t", "{|}~", "\x7f",
       "\x80\xff", "!", "z", "\r", "\n", "\r\n", "\r\r\n", "\n\r"};
   std::mt19937 random(20240611);
   for (size_t round = 0; round < 120; ++round) {
