@@ -99,7 +99,7 @@ char* WriteFormatted(char* out, std::string_view value, int16_t type,
   return WriteFormatted(out, value, type);
 }
 
-LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) {
+LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_(plan) {
   // "", and , around each field; a value of quotes alone doubles.
   const size_t widening = plan_.options.quote_doubling ? 2 : 1;
   for (const FieldColumn& field : plan_.fields) {
@@ -114,7 +114,7 @@ LineBuilder::LineBuilder(const ConversionPlan& plan) : plan_(plan) {
   }
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
-  SetUpSsse3Writer();
+  SetUpVectorWriter(widest);
 }
 
 void LineBuilder::SetValues(const GroupValues& values) {

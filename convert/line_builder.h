@@ -34,7 +34,11 @@ using GroupValues = std::array<std::string, kGroupRowsRead>;
 // Turns scanned lines into delimited lines. Holds the group values between lines.
 class LineBuilder {
  public:
-  explicit LineBuilder(const ConversionPlan& plan);
+  // The widest instructions the builder may choose after asking the processor: tests take each
+  // writer by a narrower one.
+  enum class VectorLevel { kBaseline, kSsse3, kAvx2 };
+
+  explicit LineBuilder(const ConversionPlan& plan, VectorLevel widest = VectorLevel::kAvx2);
 
   // Treats one line whose facts have been scanned. `line` is the whole line, or at least the
   // prefix of it that the plan's cuts reach. A group id line replaces the values of the
@@ -66,7 +70,7 @@ class LineBuilder {
     FieldKind kind;
     int16_t type;
   };
-  // How the line writer for SSSE3 writes a field: a quoted or trimmed value of 1 to 4 windows
+  // How the vector writers write a field: a quoted or trimmed value of 1 to 4 windows
   // of 16 bytes, a number of 8 bytes or of 1 or 2 windows, or kOther for a field written as by
   // the plain writer.
   enum class FastKind : uint8_t {
@@ -88,22 +92,20 @@ class LineBuilder {
   // Apply with each field cut and copied by itself.
   bool ApplyPlain(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                   const char* readable_end);
-  // Apply with the line written by WriteLineBySsse3 when its memory allows; defined with it.
+  // Apply with a data line written by masks and byte shuffles in place of loops over its
+  // bytes, when it may be read fast_reach_ bytes from its start; the same writer built for
+  // SSSE3, and for AVX2 with BMI1, BMI2 and LZCNT. Defined in their own file.
   bool ApplyBySsse3(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                     const char* readable_end);
+  bool ApplyByAvx2(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                   const char* readable_end);
   // Writes a field of a data line and its comma the plain way: cut, trimmed and copied by
   // itself, reading no further than `readable_end`.
   char* WriteField(char* at, std::string_view line, const char* readable_end,
                    const FieldWriter& field) const;
-  // Writes the group part and the fields of a data line with masks and byte shuffles in place
-  // of loops over the bytes; for a line readable fast_reach_ bytes from its start. Defined in
-  // its own file, built for SSSE3.
-  char* WriteLineBySsse3(char* at, std::string_view line, const char* readable_end) const;
-  template <bool kWholeFields>
-  char* WriteFieldsBySsse3(char* at, std::string_view line, const char* readable_end) const;
-  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses ApplyBySsse3; false when
-  // the processor lacks SSSE3.
-  bool SetUpSsse3Writer();
+  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses the widest vector writer
+  // up to `widest` that the processor can run; false when there is none.
+  bool SetUpVectorWriter(VectorLevel widest);
 
   const ConversionPlan& plan_;
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
@@ -114,8 +116,8 @@ class LineBuilder {
   size_t group_size_ = 0;  // the bytes of group_part_ before its padding
   size_t widest_fields_ = 0;  // the most bytes the field part of a line can take
   ApplyFn apply_ = &LineBuilder::ApplyPlain;
-  std::vector<FastField> fast_fields_;  // one a field, for WriteLineBySsse3
-  // The bytes from a line's start that WriteLineBySsse3 may read; SIZE_MAX when it is not used.
+  std::vector<FastField> fast_fields_;  // one a field, for the vector writers
+  // The bytes from a line's start that the vector writers may read; SIZE_MAX when unused.
   size_t fast_reach_ = SIZE_MAX;
   size_t whole_fields_ = 0;  // the line size from which every fast field lies wholly in it
 };

@@ -60,16 +60,23 @@ std::string Build(LineBuilder& builder, const std::string& line, size_t slack) {
 // the memory may end at each byte the writer of masks could read.
 constexpr size_t kMostSlack = 160;
 
+// Each writer the builder may choose: the plain one, and those the processor can run.
+constexpr LineBuilder::VectorLevel kLevels[] = {LineBuilder::VectorLevel::kBaseline,
+                                                LineBuilder::VectorLevel::kSsse3,
+                                                LineBuilder::VectorLevel::kAvx2};
+
 void ExpectField(int16_t type, size_t offset, size_t length, const std::string& line,
                  bool every_slack = false) {
   const ConversionPlan plan = MakeConversionPlan(Settings().Field(
       static_cast<int16_t>(offset + 1), static_cast<int16_t>(length), type));
-  LineBuilder builder(plan);
   const std::string expected = FieldReference(line, offset, length, type) + "\r\n";
-  for (size_t slack = 0; slack <= kMostSlack; slack += (every_slack || slack < 4 ? 1 : 31)) {
-    ASSERT_EQ(Build(builder, line, slack), expected)
-        << "type " << type << " offset " << offset << " length " << length << " slack "
-        << slack << " line \"" << line << '"';
+  for (const LineBuilder::VectorLevel level : kLevels) {
+    LineBuilder builder(plan, level);
+    for (size_t slack = 0; slack <= kMostSlack; slack += (every_slack || slack < 4 ? 1 : 31)) {
+      ASSERT_EQ(Build(builder, line, slack), expected)
+          << "level " << static_cast<int>(level) << " type " << type << " offset " << offset
+          << " length " << length << " slack " << slack << " line \"" << line << '"';
+    }
   }
 }
 
@@ -159,16 +166,8 @@ TEST(ValueWriterLines, MixedFieldsFollowOneAnother) {
                                                      .Field(1, 64, C)
                                                      .Field(90, 20, N)
                                                      .Field(2, 100, C));
-  LineBuilder builder(plan);
   const std::string group_line =
       "CUST:" + std::string(4, ' ') + std::string(50, 'G') + "  ";
-  {
-    OutputBuffer out;
-    LineFacts facts;
-    facts.printable = true;
-    facts.triggered = 1;
-    EXPECT_FALSE(builder.Apply(group_line, facts, out));
-  }
   const std::string group = "\"" + std::string(TrimSpaces(group_line.substr(5, 60))) + "\",";
   const std::vector<std::string> lines = {
       "03/14/91   INV010001 Galvanized nails 16d, 50 lb box          250      1,234.56-"
@@ -186,8 +185,17 @@ TEST(ValueWriterLines, MixedFieldsFollowOneAnother) {
     }
     expected.back() = '\r';
     expected += "\n";
-    for (const size_t slack : {size_t{0}, size_t{1}, size_t{63}, size_t{200}}) {
-      EXPECT_EQ(Build(builder, line, slack), expected) << "slack " << slack << " " << line;
+    for (const LineBuilder::VectorLevel level : kLevels) {
+      LineBuilder builder(plan, level);
+      OutputBuffer out;
+      LineFacts facts;
+      facts.printable = true;
+      facts.triggered = 1;
+      EXPECT_FALSE(builder.Apply(group_line, facts, out));
+      for (const size_t slack : {size_t{0}, size_t{1}, size_t{63}, size_t{200}}) {
+        EXPECT_EQ(Build(builder, line, slack), expected)
+            << "level " << static_cast<int>(level) << " slack " << slack << " " << line;
+      }
     }
   }
 }
