@@ -96,7 +96,9 @@ bool HasLzcnt() {
 
 #define COLSIFT_VECTOR_NS avx2_lines
 #define COLSIFT_VECTOR_APPLY ApplyByAvx2
+#define COLSIFT_VECTOR_WIDE 1
 #include "convert/vector_line_writer.inc"
+#undef COLSIFT_VECTOR_WIDE
 #undef COLSIFT_VECTOR_APPLY
 #undef COLSIFT_VECTOR_NS
 
