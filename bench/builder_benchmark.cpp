@@ -56,8 +56,9 @@ void BM_BuildLedgerLines(benchmark::State& state) {
   OutputBuffer out(kWriteSize + 4096);
   size_t written = 0;
   size_t output = 0;
+  const auto level = static_cast<LineBuilder::VectorLevel>(state.range(0));
   for (auto _ : state) {
-    LineBuilder builder(plan);
+    LineBuilder builder(plan, level);
     written = 0;
     output = 0;
     for (const ScannedLine& line : ledger.lines) {
@@ -82,7 +83,10 @@ void BM_BuildLedgerLines(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
-BENCHMARK(BM_BuildLedgerLines)->Unit(benchmark::kMillisecond);
+// By the widest writer the builder may choose: 0 plain, 1 SSSE3, 2 AVX2 (each where the
+// processor has it).
+BENCHMARK(BM_BuildLedgerLines)->Arg(2)->Arg(1)->Arg(0)->ArgName("level")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace colsift::bench
