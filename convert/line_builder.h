@@ -94,7 +94,7 @@ class LineBuilder {
                   const char* readable_end);
   // Apply with a data line written by masks and byte shuffles in place of loops over its
   // bytes, when it may be read fast_reach_ bytes from its start; the same writer built for
-  // SSSE3, and for AVX2 with BMI1, BMI2 and LZCNT. Defined in their own file.
+  // SSSE3, and for AVX2 with BMI1, BMI2, LZCNT and POPCNT. Defined in their own file.
   bool ApplyBySsse3(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                     const char* readable_end);
   bool ApplyByAvx2(std::string_view line, const LineFacts& facts, OutputBuffer& out,

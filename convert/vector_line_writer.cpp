@@ -1,9 +1,10 @@
-// The line builder's writers for processors with SSSE3, and with AVX2, BMI1, BMI2 and LZCNT:
-// each value is cut, trimmed and reduced with masks over 16-byte windows and written with
-// whole-window stores, so that the cost of a field does not depend on where its spaces and
+// The line builder's writers for processors with SSSE3, and with AVX2, BMI1, BMI2, LZCNT and
+// POPCNT: each value is cut, trimmed and reduced with masks over 16-byte windows and written
+// with whole-window stores, so that the cost of a field does not depend on where its spaces and
 // separators fall, and no branch on them is left to mispredict. The same writer is built
 // twice, each inside its own target switch, and the builder chooses one only after asking the
-// processor; the wider set's build gains three-operand forms and bit counts defined at zero.
+// processor; the wider set's build gains three-operand forms, 32-byte windows for character
+// values, bit counts defined at zero and a count instruction in place of a table look-up.
 // The headers come before the switches, so their inline functions stay baseline code.
 #include <algorithm>
 #include <cstddef>
@@ -87,11 +88,12 @@ bool HasLzcnt() {
 
 #if defined(__clang__)
 #pragma clang attribute pop
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,lzcnt"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))), \
+                             apply_to = function)
 #else
 #pragma GCC pop_options
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,lzcnt")
+#pragma GCC target("avx2,bmi,bmi2,lzcnt,popcnt")
 #endif
 
 #define COLSIFT_VECTOR_NS avx2_lines
@@ -151,7 +153,7 @@ bool LineBuilder::SetUpVectorWriter(VectorLevel widest) {
   if (writers_.empty()) return true;
   const bool wide = widest >= VectorLevel::kAvx2 && __builtin_cpu_supports("avx2") &&
                     __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                    HasLzcnt();
+                    __builtin_cpu_supports("popcnt") && HasLzcnt();
   apply_ = wide ? &LineBuilder::ApplyByAvx2 : &LineBuilder::ApplyBySsse3;
   return true;
 }
