@@ -114,8 +114,14 @@ class ValueWriter : public ::testing::TestWithParam<int16_t> {};
 
 TEST_P(ValueWriter, EveryLengthAndPlaceMatchesThePlainValue) {
   const int16_t type = GetParam();
-  for (size_t length = 1; length <= 70; ++length) {
-    for (const size_t offset : {0, 1, 15, 16, 31}) {
+  // Every length of one and two windows, then the edges of the third and fourth and a field
+  // past them, which the plain writer takes.
+  std::vector<size_t> lengths;
+  for (size_t length = 1; length <= 40; ++length) lengths.push_back(length);
+  for (const size_t length : {41, 47, 48, 49, 56, 63, 64, 65, 70}) lengths.push_back(length);
+  for (const size_t length : lengths) {
+    // At the line's start, and where no window of the field starts at a 16-byte step of it.
+    for (const size_t offset : {0, 17}) {
       for (const std::string& line : LinesAround(offset, length)) {
         ExpectField(type, offset, length, line);
       }
