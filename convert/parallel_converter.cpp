@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -122,8 +121,6 @@ size_t ConversionThreads(uint64_t size, size_t requested) {
   size_t threads = UsableCores();
   if (requested > 0) {
     threads = requested;
-  } else if (const char* text = std::getenv("COLSIFT_THREADS"); text != nullptr && *text != '\0') {
-    threads = static_cast<size_t>(std::strtoul(text, nullptr, 10));
   } else if (size < kSmallestParallelInput) {
     return 0;
   }

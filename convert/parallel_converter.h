@@ -21,7 +21,6 @@ struct ParallelPlan {
 // The number of worker threads for converting `size` bytes: 0 (convert on the calling thread)
 // for small inputs and one-core machines, else the cores the process may run on, capped.
 // `requested` (0: none) sets the count whatever the size; 1 keeps to the calling thread.
-// COLSIFT_THREADS=<n> does the same when nothing is requested.
 size_t ConversionThreads(uint64_t size, size_t requested = 0);
 
 // Converts a source that can be read at any offset (CanReadAt) on worker threads, chunk by
