@@ -9,15 +9,16 @@
 # end. Before each run the dirty pages of the last one are written back (sync), so that no run
 # is throttled by the one before.
 #
-#   bench/run.sh                      # 1 GB report, 3 runs, memory checks on 2 GB and 1 GB
+#   bench/run.sh                      # 1 GB report, 5 runs, memory checks on 2 GB and 1 GB
 #   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
 # Environment: SIZE_MB, RUNS, THREADS (parallel count, default: 8, or all cores when fewer),
 # MEMORY (0 skips
 # the memory checks), BIG_MB, LINE_MB, BUILD_DIR, TMPDIR.
 set -euo pipefail
+export LC_ALL=C  # a decimal point in the shell's clock and awk's numbers
 root=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${SIZE_MB:-1024}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 cores=$(nproc)
 threads=${THREADS:-$((cores < 8 ? cores : 8))}
 memory=${MEMORY:-1}
@@ -41,14 +42,17 @@ cat "$report" >/dev/null  # into the page cache
 output_mib=$(( ($(stat -c %s "$work/size.csv") + (1 << 20) - 1) >> 20 ))
 rm -f "$work/size.csv"
 
-# Runs a command once under /usr/bin/time; prints "seconds rss_kib".
+# Runs a command once under /usr/bin/time; prints "seconds rss_kib". The wall time is taken
+# by the shell to the microsecond (time's own reading has 10 ms steps, coarse for runs of a
+# tenth of a second); time gives the peak RSS.
 measure() {
   local log=$work/time.log
+  local start=$EPOCHREALTIME
   /usr/bin/time -v -o "$log" "$@" >/dev/null
-  local wall rss
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$log")
+  local end=$EPOCHREALTIME
+  local rss
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
-  echo "$wall" | awk -F: -v rss="$rss" '{s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, rss}'
+  awk -v a="$start" -v b="$end" -v rss="$rss" 'BEGIN {printf "%.4f %d\n", b - a, rss}'
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
@@ -104,7 +108,7 @@ for name in "${names[@]}"; do
     awk) label="mawk convert.awk" ;;
     wc) label="wc -l" ;;
   esac
-  printf '| %-26s | %8.3f | %8s | %12.1f |\n' "$label" "${med[$name]}" "$(mbps "${med[$name]}")" \
+  printf '| %-26s | %8.4f | %8s | %12.1f |\n' "$label" "${med[$name]}" "$(mbps "${med[$name]}")" \
     "$(awk -v k="${rss[$name]}" 'BEGIN {print k / 1024}')"
 done
 echo
