@@ -1,7 +1,6 @@
 #include "convert/parallel_chunk.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/run_error.h"
 
@@ -9,6 +8,8 @@ namespace colsift {
 namespace {
 
 constexpr uint64_t kNone = UINT64_MAX;
+// Room past the size at which a converter hands its block over: the line that crosses it.
+constexpr size_t kBlockSlack = 4096;
 
 // Thrown on a worker whose chunk is no longer needed.
 struct Cancelled {};
@@ -38,11 +39,16 @@ class ChunkSource : public ByteSource {
 };
 
 // Hands a worker's output to the board, block by block.
-class ChunkSink : public ByteSink {
+class ChunkSink : public BlockSink {
  public:
   ChunkSink(ChunkBoard& board, Chunk& chunk, const PieceWatch& watch)
       : board_(board), chunk_(chunk), watch_(watch) {}
-  void Write(const char* data, size_t size) override { board_.HandOver(chunk_, watch_, data, size); }
+  void TakeBlock(OutputBuffer& block) override { board_.HandOver(chunk_, watch_, block); }
+  void Write(const char* data, size_t size) override {
+    OutputBuffer block(size);
+    block.Append({data, size});
+    board_.HandOver(chunk_, watch_, block);
+  }
 
  private:
   ChunkBoard& board_;
@@ -58,8 +64,12 @@ void Chunk::Reset(uint64_t chunk_index) {
   ranged = false;
   exact = chunk_index == 0;
   validated = false;
-  head_of_line = false;
-  published = taken = 0;
+  for (OutputBuffer& block : blocks) {
+    block.clear();
+    spare.push_back(std::move(block));
+  }
+  blocks.clear();
+  pending = 0;
   watch = PieceWatch{};
   done = abandoned = false;
   error = nullptr;
@@ -108,42 +118,43 @@ void ChunkBoard::CheckGoingOn(const Chunk& chunk) const {
   }
 }
 
-void ChunkBoard::HandOver(Chunk& chunk, const PieceWatch& watch, const char* data, size_t size) {
+void ChunkBoard::DropBlocks(Chunk& chunk) {
+  for (OutputBuffer& block : chunk.blocks) {
+    block.clear();
+    chunk.spare.push_back(std::move(block));
+  }
+  chunk.blocks.clear();
+  chunk.pending = 0;
+}
+
+void ChunkBoard::HandOver(Chunk& chunk, const PieceWatch& watch, OutputBuffer& block) {
+  const size_t size = block.size();
   std::unique_lock lock(mutex_);
   for (;;) {
     CheckGoingOn(chunk);
     chunk.watch = watch;
-    const size_t pending = chunk.published - chunk.taken;
     const bool speculative = !chunk.exact && !chunk.validated && !watch.settled;
-    if (speculative && pending + size > plan_.held_output) {
+    if (speculative && chunk.pending + size > plan_.held_output) {
       // Cheaper to make this chunk again on the calling thread than to hold its output.
       chunk.abandoned = true;
-      chunk.published = chunk.taken = 0;
+      DropBlocks(chunk);
       if (chunk.writer_waiting) chunk.ready.notify_one();
       throw Abandoned{};
     }
-    if (pending + size <= plan_.held_output || chunk.head_of_line) {
-      if (chunk.published + size <= chunk.capacity) break;
-      if (pending == 0) {
-        // The writer has written everything: start the buffer over, larger if need be.
-        chunk.published = chunk.taken = 0;
-        if (size > chunk.capacity) {
-          chunk.capacity = std::max(size, plan_.held_output);
-          chunk.out.reset(new char[chunk.capacity]);
-        }
-        break;
-      }
-    }
+    // A block larger than what may be held goes alone.
+    if (chunk.pending + size <= plan_.held_output || chunk.pending == 0) break;
     chunk.worker_waiting = true;
     chunk.room.wait(lock);
     chunk.worker_waiting = false;
   }
-  // Past `published` nobody else looks: copy without the lock.
-  const size_t at = chunk.published;
-  lock.unlock();
-  std::memcpy(chunk.out.get() + at, data, size);
-  lock.lock();
-  chunk.published = at + size;
+  chunk.blocks.push_back(std::move(block));
+  chunk.pending += size;
+  if (chunk.spare.empty()) {
+    block = OutputBuffer(plan_.buffers.write_size + kBlockSlack);
+  } else {
+    block = std::move(chunk.spare.back());
+    chunk.spare.pop_back();
+  }
   if (chunk.writer_waiting) chunk.ready.notify_one();
 }
 
@@ -190,10 +201,6 @@ void ChunkBoard::ConvertChunk(Chunk& chunk) {
       chunk.begin = begin;
       chunk.end = end;
       chunk.ranged = true;
-      if (chunk.out == nullptr) {
-        chunk.capacity = plan_.held_output;
-        chunk.out.reset(new char[chunk.capacity]);
-      }
     }
     StreamConverter converter(settings_, plan_.buffers);
     ChunkSource source(this, chunk, source_);
@@ -265,17 +272,20 @@ void ChunkBoard::WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip,
   const uint64_t done_bytes = std::min(chunk.index * plan_.chunk_size, size_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    WaitFor(lock, chunk, [&] { return chunk.published > chunk.taken || chunk.done; }, progress,
+    WaitFor(lock, chunk, [&] { return !chunk.blocks.empty() || chunk.done; }, progress,
             done_bytes);
-    if (chunk.published == chunk.taken) return;
-    const size_t from = chunk.taken;
-    const size_t to = chunk.published;
+    if (chunk.blocks.empty()) return;
+    OutputBuffer block = std::move(chunk.blocks.front());
+    chunk.blocks.pop_front();
     lock.unlock();
-    const size_t dropped = std::min(skip, to - from);
+    const size_t size = block.size();
+    const size_t dropped = std::min(skip, size);
     skip -= dropped;
-    if (dropped < to - from) sink.Write(chunk.out.get() + from + dropped, to - from - dropped);
+    if (dropped < size) sink.Write(block.data() + dropped, size - dropped);
+    block.clear();
     lock.lock();
-    chunk.taken = to;
+    chunk.pending -= size;
+    chunk.spare.push_back(std::move(block));
     if (chunk.worker_waiting) chunk.room.notify_one();
   }
 }
@@ -290,8 +300,6 @@ ConversionCounts ChunkBoard::WriteInOrder(ByteSink& sink, const ProgressFn& prog
     Chunk& chunk = Slot(k);
     std::unique_lock lock(mutex_);
     WaitFor(lock, chunk, [&] { return next_index_ > k; }, progress, done_bytes);
-    chunk.head_of_line = true;
-    if (chunk.worker_waiting) chunk.room.notify_one();
 
     size_t skip = 0;
     bool remade = false;  // the whole chunk was made again here: its worker's output is void

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -22,10 +23,11 @@ namespace colsift {
 // guess of the group values coming in; the output made before every group column has been set
 // inside the chunk (the head) is right only when the guess was, and is made again otherwise.
 //
-// A chunk lives in one of a fixed ring of slots, so its output buffer is reused from chunk to
-// chunk. The worker appends past `published`; the writer writes [taken, published) without the
-// lock, so neither ever touches bytes the other may be using. Each slot has its own conditions:
-// a hand-over wakes only the thread that waits for it.
+// A chunk lives in one of a fixed ring of slots, so its output buffers are reused from chunk to
+// chunk. The worker hands its converter's output blocks over whole, taking a spare buffer in
+// exchange; the writer takes the front block out of the queue, writes it without the lock and
+// puts it back among the spares, so neither ever touches bytes the other may be using. Each
+// slot has its own conditions: a hand-over wakes only the thread that waits for it.
 struct alignas(64) Chunk {
   uint64_t index = 0;
   uint64_t begin = 0;  // the input range of its lines, known once `ranged`
@@ -34,11 +36,9 @@ struct alignas(64) Chunk {
   GroupValues guess;
   bool exact = false;      // the guess is known to be right (the first chunk)
   bool validated = false;  // the writer has checked the guess: the output stands
-  bool head_of_line = false;  // the writer is on it: its buffer is drained as it fills
-  std::unique_ptr<char[]> out;  // output buffer, kept from chunk to chunk
-  size_t capacity = 0;
-  size_t published = 0;  // bytes of `out` handed to the writer
-  size_t taken = 0;      // bytes of `out` the writer has written
+  std::deque<OutputBuffer> blocks;  // output handed to the writer and not yet taken, in order
+  size_t pending = 0;               // the bytes in `blocks`
+  std::vector<OutputBuffer> spare;  // empty buffers, kept from chunk to chunk
   PieceWatch watch;      // as of the last hand-over, or the end
   bool done = false;       // the worker has finished with it (also when abandoned)
   bool abandoned = false;  // gave up: unsettled output grew too large to hold
@@ -48,7 +48,7 @@ struct alignas(64) Chunk {
   bool writer_waiting = false;  // the writer sleeps on `ready`
   bool worker_waiting = false;  // the worker sleeps on `room`
   std::condition_variable ready;  // output, the guess's fate or the end became known
-  std::condition_variable room;   // the buffer was drained, or the chunk became head of line
+  std::condition_variable room;   // the writer took a block
 
   // Makes the slot ready for chunk `chunk_index`, keeping its buffer.
   void Reset(uint64_t chunk_index);
@@ -70,8 +70,9 @@ class ChunkBoard {
   // Stops and joins the workers; the output of chunks not written is dropped.
   void Stop();
 
-  // Called by a chunk's sink and source on the worker thread.
-  void HandOver(Chunk& chunk, const PieceWatch& watch, const char* data, size_t size);
+  // Called by a chunk's sink and source on the worker thread. HandOver queues `block` for the
+  // writer and leaves an empty buffer in it.
+  void HandOver(Chunk& chunk, const PieceWatch& watch, OutputBuffer& block);
   void CheckGoingOn(const Chunk& chunk) const;
 
  private:
@@ -89,6 +90,8 @@ class ChunkBoard {
                const ProgressFn& progress, uint64_t done_bytes);
   void WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip, const ProgressFn& progress);
   void MaybeReport(const ProgressFn& progress, uint64_t done);
+  // Moves the chunk's queued blocks, emptied, to its spares.
+  static void DropBlocks(Chunk& chunk);
 
   const ConversionSettings& settings_;
   const ByteSource& source_;

@@ -228,10 +228,15 @@ void StreamConverter::Watch(const LineFacts& facts) {
 
 void StreamConverter::WriteOutput(ByteSink& sink) {
   if (output_.empty()) return;
+  const size_t size = output_.size();
   sink_failed_ = true;  // cleared once the sink has taken the block
-  sink.Write(output_.data(), output_.size());
+  if (auto* blocks = dynamic_cast<BlockSink*>(&sink)) {
+    blocks->TakeBlock(output_);
+  } else {
+    sink.Write(output_.data(), size);
+  }
   sink_failed_ = false;
-  sent_ += output_.size();
+  sent_ += size;
   output_.clear();
 }
 

@@ -26,6 +26,14 @@ struct PieceWatch {
   bool stop_when_settled = false;  // end the piece at the line that settles it
 };
 
+// A sink that takes the converter's output block itself and leaves an empty buffer in its
+// place, so that the bytes reach their reader without being copied.
+class BlockSink : public ByteSink {
+ public:
+  // Takes the bytes of `block` (not empty); `block` is left empty, ready for more output.
+  virtual void TakeBlock(OutputBuffer& block) = 0;
+};
+
 // The loop around the per-line work: reads the source in large blocks, finds the line ends in
 // place, streams lines longer than a block through a LongLine, and gathers the output into a
 // large buffer that goes to the sink in blocks.
