@@ -97,12 +97,9 @@ void BM_ScanLedgerLines(benchmark::State& state) {
 BENCHMARK(BM_ScanLedgerLines)->Unit(benchmark::kMillisecond);
 
 // The one pass that finds the lines of a block and tests each, as the engine runs it.
-void BM_ScanLedgerBlock(benchmark::State& state) {
-  std::string block = Ledger(state.range(0) != 0);
-  const size_t end = block.size();
-  block.append(64, ' ');  // the read block's slack
-  const ConversionPlan plan = MakeConversionPlan(LedgerSettings());
-  const PatternScanner scanner(plan.patterns);
+// Scans the first `end` bytes of `block` in batches of 64 lines each iteration.
+void ScanWholeBlock(benchmark::State& state, const PatternScanner& scanner,
+                    const std::string& block, size_t end) {
   ScannedLine lines[64];
   for (auto _ : state) {
     size_t excluded = 0;
@@ -118,6 +115,15 @@ void BM_ScanLedgerBlock(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * end));
 }
+
+void BM_ScanLedgerBlock(benchmark::State& state) {
+  std::string block = Ledger(state.range(0) != 0);
+  const size_t end = block.size();
+  block.append(64, ' ');  // the read block's slack
+  const ConversionPlan plan = MakeConversionPlan(LedgerSettings());
+  const PatternScanner scanner(plan.patterns);
+  ScanWholeBlock(state, scanner, block, end);
+}
 BENCHMARK(BM_ScanLedgerBlock)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
 // BM_ScanLedgerBlock over the LF ledger, with the scanner held to an instruction set:
@@ -129,20 +135,7 @@ void BM_ScanLedgerBlockAtLevel(benchmark::State& state) {
   const ConversionPlan plan = MakeConversionPlan(LedgerSettings());
   const PatternScanner scanner(plan.patterns,
                                static_cast<PatternScanner::VectorLevel>(state.range(0)));
-  ScannedLine lines[64];
-  for (auto _ : state) {
-    size_t excluded = 0;
-    size_t begin = 0;
-    for (;;) {
-      size_t next = begin;
-      const size_t found = scanner.ScanLines(block.data(), begin, end, lines, 64, next);
-      for (size_t k = 0; k < found; ++k) excluded += lines[k].facts.excluded ? 1 : 0;
-      begin = next;
-      if (found < 64) break;
-    }
-    benchmark::DoNotOptimize(excluded);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * end));
+  ScanWholeBlock(state, scanner, block, end);
 }
 BENCHMARK(BM_ScanLedgerBlockAtLevel)->DenseRange(0, 2)->ArgName("level")->Unit(benchmark::kMillisecond);
 
