@@ -6,15 +6,12 @@
 
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
 
 using namespace std::string_literals;
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
-constexpr int16_t kPlain = kTypeNone;
 
 struct RuleCase {
   std::string name;

@@ -10,12 +10,10 @@
 #include "platform/files.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
 
 std::vector<std::string> ConvertCorpusFile(const std::string& relative_path,
                                            const ConversionSettings& settings) {

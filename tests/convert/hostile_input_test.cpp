@@ -8,12 +8,10 @@
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/reference_model.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
 
 // The engine with its real buffers and with small ones (long lines streamed in pieces) must
 // give `expected`, and so must the model.

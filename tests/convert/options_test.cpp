@@ -9,15 +9,12 @@
 #include "convert/line_transform.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
 
 using namespace std::string_literals;
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
-constexpr int16_t kPlain = kTypeNone;
 
 struct OptionCase {
   std::string name;

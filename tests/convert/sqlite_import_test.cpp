@@ -7,13 +7,11 @@
 
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 #include "tests/convert/sqlite_shell.h"
 
 namespace colsift::testing {
 namespace {
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
 
 const std::string kLedger =
     "\fACME SUPPLY CO.            LEDGER                    Page 1\r\n"

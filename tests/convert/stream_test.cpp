@@ -10,11 +10,10 @@
 #include "tests/convert/allocation_counter.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
-
-constexpr int16_t C = kTypeCharacter;
 
 // Ten data lines of 11 bytes each: "dNNxyz   \r\n".
 std::string TenDataLines() {

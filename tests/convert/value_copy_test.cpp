@@ -17,13 +17,10 @@
 #include "convert/line_builder.h"
 #include "convert/output_buffer.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
-constexpr int16_t kPlain = kTypeNone;
 
 std::string NumericReference(std::string_view value) {
   std::string out;

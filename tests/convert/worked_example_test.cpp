@@ -9,12 +9,10 @@
 #include "settings/parameter_file.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
 
 namespace colsift::testing {
 namespace {
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
 
 const std::string kExpected =
     "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",165232\r\n"

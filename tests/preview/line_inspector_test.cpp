@@ -163,15 +163,7 @@ TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
     ledger += "  " + std::to_string(random() % 100000) + "  item " + std::to_string(i) +
               (i % 11 == 0 ? "  \"q\",x" : "") + "\r\n";
   }
-  const ConversionSettings directory = Settings()
-                                           .Exclude("Volume")
-                                           .Exclude("<DIR>")
-                                           .Exclude("bytes free")
-                                           .Group("Directory of", 3, 19, kTypeCharacter)
-                                           .Field(25, 8, kTypeCharacter)
-                                           .Field(2, 8, kTypeCharacter)
-                                           .Field(11, 3, kTypeCharacter)
-                                           .Field(15, 8, kTypeNumeric);
+  const ConversionSettings directory = DirectoryListingSettings();
   const ConversionSettings ledger_settings = Settings()
                                                  .Exclude("page")
                                                  .Group("customer:", 11, 6, kTypeCharacter)

@@ -16,15 +16,7 @@ namespace {
 
 // The worked example: the directory listing and its description.
 ConversionSettings DirectorySettings(const std::string& report) {
-  ConversionSettings settings = Settings()
-                                    .Exclude("Volume")
-                                    .Exclude("<DIR>")
-                                    .Exclude("bytes free")
-                                    .Group("Directory of", 3, 19, kTypeCharacter)
-                                    .Field(25, 8, kTypeCharacter)
-                                    .Field(2, 8, kTypeCharacter)
-                                    .Field(11, 3, kTypeCharacter)
-                                    .Field(15, 8, kTypeNumeric);
+  ConversionSettings settings = DirectoryListingSettings();
   settings.input_file_name = report + "   ";  // stored names carry their filling blanks
   return settings;
 }
