@@ -14,6 +14,7 @@
 
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/reference_model.h"
+#include "tests/support/random_choices.h"
 
 namespace colsift::testing {
 namespace {
@@ -25,16 +26,9 @@ const std::vector<std::string> kWords = {
     "Report", "of",       "  ",       "-",       "==",         "x",            "GROUP:",
     "\f",     "12.50CR",  "7-",       "(3)",     "cr",         "\"",           "\t\t"};
 
-class Generator {
+class Generator : public RandomChoices {
  public:
-  explicit Generator(uint64_t seed) : rng_(seed) {}
-
-  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  bool Chance(int percent) { return Int(1, 100) <= percent; }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[static_cast<size_t>(Int(0, static_cast<int>(items.size()) - 1))];
-  }
+  using RandomChoices::RandomChoices;
 
   std::string RandomCase(std::string s) {
     for (char& c : s) {
@@ -135,9 +129,6 @@ class Generator {
             Pick(std::vector<size_t>{1, 7, 64, 1000, size_t{1} << 20})};
   }
   size_t ReadChunk() { return Pick(std::vector<size_t>{1, 3, 17, 100, 4096, kNoLimit}); }
-
- private:
-  std::mt19937_64 rng_;
 };
 
 std::string Escaped(const std::string& bytes) {

@@ -21,6 +21,7 @@
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/reference_model.h"
+#include "tests/support/random_choices.h"
 
 namespace colsift::testing {
 namespace {
@@ -65,15 +66,9 @@ ParallelRun RunParallel(const ConversionSettings& settings, const std::string& r
   return run;
 }
 
-class Generator {
+class Generator : public RandomChoices {
  public:
-  explicit Generator(uint64_t seed) : rng_(seed) {}
-  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  bool Chance(int percent) { return Int(1, 100) <= percent; }
-  template <typename T>
-  T Pick(const std::vector<T>& items) {
-    return items[static_cast<size_t>(Int(0, static_cast<int>(items.size()) - 1))];
-  }
+  using RandomChoices::RandomChoices;
 
   ConversionSettings MakeSettings() {
     ConversionSettings s;
@@ -131,9 +126,6 @@ class Generator {
     plan.buffers = {Pick(std::vector<size_t>{64, 100, 4096}), Pick(std::vector<size_t>{1, 30, 4096})};
     return plan;
   }
-
- private:
-  std::mt19937_64 rng_;
 };
 
 uint64_t Seed() {
