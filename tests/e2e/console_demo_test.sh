@@ -77,7 +77,8 @@ th_wait_prompt
 
 # SIGTERM and SIGHUP during work that waits for no key. The demo runs in the foreground (a
 # background job would be stopped for writing to the terminal) and tells its pid in a file.
-pidfile=$(mktemp)
+th_make_work demo
+pidfile=$work/pid
 for pair in "TERM 143" "HUP 129"; do
   set -- $pair
   : >"$pidfile"

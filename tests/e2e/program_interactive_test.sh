@@ -10,8 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_harness.sh"
 th_require_tmux
 
-work=$(mktemp -d /tmp/colsift_e2e_XXXXXX)
-trap 'th_stop; rm -rf "$work"' EXIT
+th_make_work e2e
 cp "$here/../../examples/DIRLIST.PAR" "$here/../../examples/DIRLIST.TXT" "$work/"
 expected=$(printf '%s\r\n' \
   '"DIRECTORY OF  D:\FP","2-28-90","FP","EXE",165232' \
@@ -19,7 +18,6 @@ expected=$(printf '%s\r\n' \
   '"DIRECTORY OF  D:\FP","4-25-90","FPHRNEW","3",22925' | od -c)
 
 th_start
-trap 'th_stop; rm -rf "$work"' EXIT
 th_run "cd '$work' && clear && '$program' \$\$Q; echo \"status=\$?\""
 th_wait_for 'Parameter Filename: \{Esc\}=Abort: ► ' 20
 th_text 'DIRLIST.PAR'; th_keys Enter

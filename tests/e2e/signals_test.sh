@@ -12,12 +12,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_harness.sh"
 th_require_tmux
 
-work=$(mktemp -d /tmp/colsift_signals_XXXXXX)
+th_make_work signals
 feeder_pid=
 cleanup() {
   [[ -n $feeder_pid ]] && kill "$feeder_pid" 2>/dev/null
-  th_stop
-  rm -rf "$work"
+  th_cleanup
 }
 trap cleanup EXIT
 cp "$here/../../examples/DIRLIST.PAR" "$here/../../examples/DIRLIST.TXT" "$work/"
@@ -36,7 +35,6 @@ EOF
 chmod +x "$work/run.sh"
 
 th_start
-trap cleanup EXIT
 th_run "cd '$work'"
 
 # Sends `signal` to the running program and checks its status and the terminal's modes.

@@ -8,11 +8,15 @@
 #   th_screen                     the pane as text
 #   th_wait_prompt                wait until the last line is the shell prompt again
 #   th_fail 'why'                 print the pane and fail
-# The server is private (its own socket) and is killed when the script exits. A script that
-# needs tmux should call th_require_tmux first: without tmux it exits 77 (skipped).
+#   th_make_work NAME             a scratch directory in $work
+# The server is private (its own socket); it is killed, and the scratch directory removed, when
+# the script exits (th_cleanup, the EXIT trap; a script with more to end calls it from its own
+# trap). A script that needs tmux should call th_require_tmux first: without tmux it exits 77
+# (skipped).
 
 TH_SOCKET="colsift-e2e-$$"
 TH_PROMPT='E2E$ '
+TH_WORK=
 
 th_require_tmux() {
   command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
@@ -22,8 +26,18 @@ th_tmux() { tmux -L "$TH_SOCKET" -f /dev/null "$@"; }
 
 th_stop() { th_tmux kill-server >/dev/null 2>&1 || true; }
 
+th_cleanup() {
+  th_stop
+  if [[ -n $TH_WORK ]]; then rm -rf "$TH_WORK"; fi
+}
+trap th_cleanup EXIT
+
+th_make_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/colsift_$1_XXXXXX")
+  TH_WORK=$work
+}
+
 th_start() {
-  trap th_stop EXIT
   # A clean shell: no rc files, a fixed prompt, no leak reports from sanitizer builds (the
   # terminal library keeps memory to the end by design).
   th_tmux new-session -d -s e2e -x 80 -y 25 \

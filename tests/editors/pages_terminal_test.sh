@@ -10,8 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
 th_require_tmux
-work=$(mktemp -d)
-trap 'th_stop; rm -rf "$work"' EXIT
+th_make_work pages
 cp "$here/../../examples/DIRLIST.TXT" "$work/"
 th_start
 th_begin_new_description "$program" "$work"
