@@ -64,12 +64,7 @@ void Chunk::Reset(uint64_t chunk_index) {
   ranged = false;
   exact = chunk_index == 0;
   validated = false;
-  for (OutputBuffer& block : blocks) {
-    block.clear();
-    spare.push_back(std::move(block));
-  }
-  blocks.clear();
-  pending = 0;
+  DropBlocks();
   watch = PieceWatch{};
   done = abandoned = false;
   error = nullptr;
@@ -118,13 +113,13 @@ void ChunkBoard::CheckGoingOn(const Chunk& chunk) const {
   }
 }
 
-void ChunkBoard::DropBlocks(Chunk& chunk) {
-  for (OutputBuffer& block : chunk.blocks) {
+void Chunk::DropBlocks() {
+  for (OutputBuffer& block : blocks) {
     block.clear();
-    chunk.spare.push_back(std::move(block));
+    spare.push_back(std::move(block));
   }
-  chunk.blocks.clear();
-  chunk.pending = 0;
+  blocks.clear();
+  pending = 0;
 }
 
 void ChunkBoard::HandOver(Chunk& chunk, const PieceWatch& watch, OutputBuffer& block) {
@@ -137,7 +132,7 @@ void ChunkBoard::HandOver(Chunk& chunk, const PieceWatch& watch, OutputBuffer& b
     if (speculative && chunk.pending + size > plan_.held_output) {
       // Cheaper to make this chunk again on the calling thread than to hold its output.
       chunk.abandoned = true;
-      DropBlocks(chunk);
+      chunk.DropBlocks();
       if (chunk.writer_waiting) chunk.ready.notify_one();
       throw Abandoned{};
     }

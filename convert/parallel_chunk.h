@@ -50,8 +50,10 @@ struct alignas(64) Chunk {
   std::condition_variable ready;  // output, the guess's fate or the end became known
   std::condition_variable room;   // the writer took a block
 
-  // Makes the slot ready for chunk `chunk_index`, keeping its buffer.
+  // Makes the slot ready for chunk `chunk_index`, keeping its buffers.
   void Reset(uint64_t chunk_index);
+  // Moves the queued blocks, emptied, to the spares.
+  void DropBlocks();
 };
 
 // The chunks in flight, the worker threads and the writer's in-order writing.
@@ -90,8 +92,6 @@ class ChunkBoard {
                const ProgressFn& progress, uint64_t done_bytes);
   void WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip, const ProgressFn& progress);
   void MaybeReport(const ProgressFn& progress, uint64_t done);
-  // Moves the chunk's queued blocks, emptied, to its spares.
-  static void DropBlocks(Chunk& chunk);
 
   const ConversionSettings& settings_;
   const ByteSource& source_;
