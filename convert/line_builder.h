@@ -9,6 +9,7 @@
 #include "convert/conversion_plan.h"
 #include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
+#include "convert/vector_level.h"
 
 namespace colsift {
 
@@ -34,9 +35,8 @@ using GroupValues = std::array<std::string, kGroupRowsRead>;
 // Turns scanned lines into delimited lines. Holds the group values between lines.
 class LineBuilder {
  public:
-  // The widest instructions the builder may choose after asking the processor: tests take each
-  // writer by a narrower one.
-  enum class VectorLevel { kBaseline, kSsse3, kAvx2 };
+  // The widest instructions the builder's writer may use.
+  using VectorLevel = colsift::VectorLevel;
 
   explicit LineBuilder(const ConversionPlan& plan, VectorLevel widest = VectorLevel::kAvx2);
 

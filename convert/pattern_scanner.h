@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/vector_level.h"
 
 namespace colsift {
 
@@ -35,13 +36,11 @@ struct ScannedLine {
 
 // Finds every exclusion phrase and trigger sequence in a line in one pass over its bytes,
 // comparing as if the line were upper-cased, without making the upper-cased copy. A filter on
-// the patterns' first two bytes (16 positions at a time where SSE2 is there) leaves few
-// positions to compare in full.
+// the patterns' first bytes leaves few positions to compare in full.
 class PatternScanner {
  public:
-  // The widest instruction set a scanner may use for ScanLines, where the processor has it:
-  // lower ones are there for tests of every path.
-  enum class VectorLevel { kBaseline, kSsse3, kAvx2 };
+  // The widest instruction set ScanLines may use.
+  using VectorLevel = colsift::VectorLevel;
 
   explicit PatternScanner(const std::vector<Pattern>& patterns,
                           VectorLevel widest = VectorLevel::kAvx2);
