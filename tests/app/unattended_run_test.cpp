@@ -36,7 +36,8 @@ TEST_F(UnattendedRunTest, NamesOnTheCommandLineReplaceTheStoredOnes) {
 }
 
 TEST_F(UnattendedRunTest, AThreadCountGivesTheSameOutput) {
-  // Asked for, threads are used however small the file, with the lines in their order.
+  // The count reaches the engine, which then uses threads however small the file (the choice
+  // itself is tested with the parallel conversion); the lines stay in their order.
   for (const char* threads : {"--threads=1", "--threads=3"}) {
     SCOPED_TRACE(threads);
     std::filesystem::remove("DIRLIST.CSV");

@@ -234,6 +234,16 @@ TEST(ParallelConversion, OutputFarLargerThanHeldStreamsThroughTheBuffer) {
   }
 }
 
+TEST(ConversionThreads, ARequestedCountHoldsWhateverTheSizeAndOneMeansTheCallingThread) {
+  constexpr uint64_t kSmall = 1000;
+  constexpr uint64_t kLarge = uint64_t{1} << 30;
+  EXPECT_EQ(ConversionThreads(kSmall, 3), 3u);
+  EXPECT_EQ(ConversionThreads(kLarge, 3), 3u);
+  EXPECT_EQ(ConversionThreads(kLarge, 1), 0u);
+  EXPECT_EQ(ConversionThreads(kSmall, 0), 0u);  // not worth the threads
+  EXPECT_EQ(ConversionThreads(kLarge, 1000), 32u);  // capped
+}
+
 TEST(FindLineStart, FindsTheStartOfTheNextLineWhateverTheLineEnd) {
   struct Case {
     std::string bytes;
