@@ -1,12 +1,15 @@
 #include "screen/terminal_console.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,6 +55,17 @@ constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_previous[3];
 struct sigaction g_previous_tstp, g_previous_winch;
 
+// Ctrl-Z. The handler only records it; a wait (or a long conversion's progress call) then
+// leaves the full screen through the terminal library, stops the program and repaints when the
+// shell continues it. A second Ctrl-Z before that finds the program stuck where it can't look,
+// so the handler stops it itself with async-signal-safe calls only.
+enum SuspendState : int { kRunning = 0, kSuspendAsked = 1, kSuspending = 2 };
+std::atomic<int> g_suspend{kRunning};
+std::atomic<bool> g_repaint_after_suspend{false};
+char g_enter_sequence[128];
+size_t g_enter_length = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
+
 extern "C" void RecordSignal(int signal_number) {
   if (g_signal != 0) {
     if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
@@ -62,6 +76,51 @@ extern "C" void RecordSignal(int signal_number) {
     _exit(128 + signal_number);
   }
   g_signal = signal_number;
+}
+
+// Stops the whole program as Ctrl-Z does by default; returns once the shell continues it.
+void StopUntilContinued();
+
+extern "C" void RecordSuspend(int) {
+  int expected = kRunning;
+  if (g_suspend.compare_exchange_strong(expected, kSuspendAsked)) return;
+  if (expected != kSuspendAsked) return;  // the console is stopping the program right now
+  if (!g_suspend.compare_exchange_strong(expected, kSuspending)) return;
+  const int saved_errno = errno;
+  termios program_modes{};
+  const bool have_program_modes = tcgetattr(STDIN_FILENO, &program_modes) == 0;
+  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
+  if (g_reset_length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, g_reset_sequence, g_reset_length);
+    (void)ignored;
+  }
+  StopUntilContinued();
+  if (have_program_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes);
+  if (g_enter_length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, g_enter_sequence, g_enter_length);
+    (void)ignored;
+  }
+  g_repaint_after_suspend = true;
+  g_suspend = kRunning;
+  errno = saved_errno;
+}
+
+void InstallSuspendHandler() {
+  struct sigaction action {};
+  action.sa_handler = RecordSuspend;
+  sigemptyset(&action.sa_mask);
+  // Not blocked while it runs: the stop it raises from inside must take effect.
+  action.sa_flags = SA_RESTART | SA_NODEFER;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+void StopUntilContinued() {
+  struct sigaction stop_action {};
+  stop_action.sa_handler = SIG_DFL;
+  sigemptyset(&stop_action.sa_mask);
+  sigaction(SIGTSTP, &stop_action, nullptr);
+  raise(SIGTSTP);
+  InstallSuspendHandler();
 }
 
 void InstallSignalHandlers() {
@@ -76,18 +135,25 @@ void RemoveSignalHandlers() {
   for (size_t i = 0; i < 3; ++i) sigaction(kTerminatingSignals[i], &g_previous[i], nullptr);
 }
 
-// The sequence that leaves the alternate screen and resets attributes and cursor, kept ready
-// for the signal handler, which can't ask terminfo.
-void PrepareResetSequence() {
-  g_reset_length = 0;
-  for (const char* name : {"rmcup", "sgr0", "cnorm"}) {
+template <size_t N>
+size_t JoinCapabilities(std::initializer_list<const char*> names, char (&sequence)[N]) {
+  size_t length = 0;
+  for (const char* name : names) {
     const char* cap = tigetstr(name);
     if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) continue;
-    const size_t length = std::strlen(cap);
-    if (g_reset_length + length > sizeof g_reset_sequence) break;
-    std::memcpy(g_reset_sequence + g_reset_length, cap, length);
-    g_reset_length += length;
+    const size_t cap_length = std::strlen(cap);
+    if (length + cap_length > N) break;
+    std::memcpy(sequence + length, cap, cap_length);
+    length += cap_length;
   }
+  return length;
+}
+
+// The handlers' sequences, kept ready since a handler can't ask terminfo: leaving the
+// alternate screen with attributes and cursor reset, and entering it again after a stop.
+void PrepareSignalSequences() {
+  g_reset_length = JoinCapabilities({"rmcup", "sgr0", "cnorm"}, g_reset_sequence);
+  g_enter_length = JoinCapabilities({"smcup"}, g_enter_sequence);
 }
 
 void RestoreActiveAtExit() {
@@ -170,9 +236,15 @@ TerminalConsole::TerminalConsole() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(kEscapeDelayMilliseconds);
-    PrepareResetSequence();
+    PrepareSignalSequences();
     SetUpColors();
     InstallSignalHandlers();
+    // A shell without job control hands Ctrl-Z over ignored; that stays so. Otherwise the
+    // console's own handler replaces the terminal library's, which does its work inside the
+    // handler, in the middle of whatever the program was drawing.
+    g_suspend = kRunning;
+    g_repaint_after_suspend = false;
+    if (g_previous_tstp.sa_handler == SIG_DFL) InstallSuspendHandler();
     RegisterLastResorts();
     OnResize();
   } catch (...) {
@@ -265,7 +337,24 @@ void TerminalConsole::OnResize() {
   Paint();
 }
 
+void TerminalConsole::ServiceSuspend() {
+  if (!open_) return;
+  int expected = kSuspendAsked;
+  if (g_suspend.compare_exchange_strong(expected, kSuspending)) {
+    set_term(AsScreen(screen_));
+    endwin();  // shell modes, main screen, cursor shown; the next refresh undoes it
+    StopUntilContinued();
+    g_repaint_after_suspend = true;
+    g_suspend = kRunning;
+  }
+  if (!g_repaint_after_suspend.exchange(false)) return;
+  // The terminal may have been used, or resized, while the program was stopped.
+  clearok(curscr, TRUE);
+  OnResize();
+}
+
 void TerminalConsole::ThrowIfSignalled() {
+  ServiceSuspend();
   const int signal_number = g_signal;
   if (signal_number == 0) return;
   Restore();
@@ -379,6 +468,7 @@ void TerminalConsole::SelectHerculesGraphics() { throw RunError(err::kIllegalFun
 std::unique_ptr<Console> OpenTerminalConsole() { return std::make_unique<TerminalConsole>(); }
 
 void CheckForSignal() {
+  if (g_active != nullptr) g_active->ServiceSuspend();
   const int signal_number = g_signal;
   if (signal_number == 0) return;
   if (g_active != nullptr) g_active->Restore();

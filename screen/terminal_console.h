@@ -35,6 +35,10 @@ class TerminalConsole : public ModelConsole {
   // Safe to call more than once.
   void Restore();
 
+  // When Ctrl-Z was pressed: leaves the full screen, stops the program for the shell and
+  // repaints everything once it is continued. Called by every wait and by CheckForSignal.
+  void ServiceSuspend();
+
  private:
   void SetUpColors();
   void Paint();

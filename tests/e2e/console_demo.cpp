@@ -4,6 +4,7 @@
 // been restored.
 //   console_demo          wait for a key
 //   console_demo work     no key wait: busy work that only calls CheckForSignal
+//   console_demo stuck    as work, after eight seconds that look for nothing at all
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<Console> console = OpenTerminalConsole();
     DrawDemo(*console);
-    if (mode == "work") {
+    if (mode == "work" || mode == "stuck") {
       console->Pause(0);  // paints the screen
+      if (mode == "stuck") std::this_thread::sleep_for(std::chrono::seconds(8));
       for (int i = 0; i < 3000; ++i) {
         CheckForSignal();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

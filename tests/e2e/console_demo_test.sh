@@ -89,6 +89,31 @@ for pair in "TERM 143" "HUP 129"; do
   th_screen | grep -q 'C O L S I F T' && th_fail "not restored after SIG$1"
   th_wait_prompt
 done
+
+# Ctrl-Z during such work stops the program at its next look for signals, and twice while it
+# looks for nothing (stuck in a read, say) at once; either way the shell gets its modes back
+# and fg brings the screen back.
+for mode in work stuck; do
+  : >"$pidfile"
+  th_run "clear; sh -c 'echo \$\$ >$pidfile; exec \"\$0\" $mode' '$demo'"
+  th_wait_for 'press \{any key\} to end'
+  if [[ $mode == work ]]; then
+    th_keys C-z
+    th_wait_for 'Stopped'
+  else
+    th_keys C-z; sleep 0.5; th_keys C-z  # two signals at once would arrive as one
+    th_wait_for 'Stopped' 4  # well before the eight seconds are over
+  fi
+  th_run "stty -a | grep -q ' icanon' && stty -a | grep -q ' echo ' && echo $mode-modes-restored"
+  th_wait_for "^$mode-modes-restored$"
+  th_run 'fg; echo "status=$?"'
+  th_wait_for 'press \{any key\} to end'
+  th_screen | grep -q '^ \{30\}╔═\{19\}╗$' || th_fail "$mode: not repainted after fg"
+  kill -TERM "$(cat "$pidfile")"
+  th_wait_for "status=143"
+  th_screen | grep -q 'C O L S I F T' && th_fail "$mode: not restored after SIGTERM"
+  th_wait_prompt
+done
 rm -f "$pidfile"
 
 # A pane smaller than 80x25 shows the notice; enlarged again, the screen comes back.
