@@ -171,6 +171,16 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
     // The first byte of the line not tested: past the LF of a pair that crossed into it.
     size_t seg = start > base ? start - base : 0;
     size_t candidate = NextBit(candidates, seg);  // the first candidate not tested
+    // Tests the candidates from `candidate` on, up to bit `limit`, with patterns cut off at the
+    // line end `stop`, until one of them excludes the line.
+    const auto match_candidates = [&](size_t limit, size_t stop) {
+      do {
+        const size_t at = base + candidate;
+        matched |= match_bits(p + at, stop - at);
+        if ((matched & kExcludedBit) != 0) break;
+        candidate = NextBit(candidates, candidate + 1);
+      } while (candidate < limit);
+    };
     size_t word = 0;
     uint64_t ends_left = ends[0];
     for (;;) {
@@ -180,16 +190,7 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
       ends_left &= ends_left - 1;
       printable_seen = printable_seen || NextBit(printable, seg) < stop_at;
       const size_t stop = base + stop_at;
-      if (candidate < stop_at) {
-        if ((matched & kExcludedBit) == 0) {
-          do {
-            const size_t at = base + candidate;
-            matched |= match_bits(p + at, stop - at);
-            if ((matched & kExcludedBit) != 0) break;
-            candidate = NextBit(candidates, candidate + 1);
-          } while (candidate < stop_at);
-        }
-      }
+      if (candidate < stop_at && (matched & kExcludedBit) == 0) match_candidates(stop_at, stop);
       // A CR LF pair is one line end when both lie in the block.
       const bool pair = p[stop] == '\r' && stop + 1 < end && p[stop + 1] == '\n';
       ScannedLine& line = lines[count++];
@@ -219,12 +220,7 @@ size_t PatternScanner::ScanLinesLoop(const BitsAt& bits_at, const unsigned char*
         line_end = FindLineEnd(reinterpret_cast<const char*>(p), base + size, end);
       }
       if (line_end == end) continue;
-      do {
-        const size_t at = base + candidate;
-        matched |= match_bits(p + at, line_end - at);
-        if ((matched & kExcludedBit) != 0) break;
-        candidate = NextBit(candidates, candidate + 1);
-      } while (candidate < size);
+      match_candidates(size, line_end);
     }
   }
   next = start;
