@@ -66,13 +66,23 @@ char g_enter_sequence[128];
 size_t g_enter_length = 0;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
 
+// Async-signal-safe writes of a prepared sequence to the terminal.
+void WriteSequence(const char* sequence, size_t length) {
+  if (length == 0) return;
+  ssize_t ignored = write(STDOUT_FILENO, sequence, length);
+  (void)ignored;
+}
+
+// From inside a handler: the shell's modes and the main screen, as far as calls that are safe
+// there can bring them back.
+void LeaveTerminalFromHandler() {
+  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
+  WriteSequence(g_reset_sequence, g_reset_length);
+}
+
 extern "C" void RecordSignal(int signal_number) {
   if (g_signal != 0) {
-    if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
-    if (g_reset_length > 0) {
-      ssize_t ignored = write(STDOUT_FILENO, g_reset_sequence, g_reset_length);
-      (void)ignored;
-    }
+    LeaveTerminalFromHandler();
     _exit(128 + signal_number);
   }
   g_signal = signal_number;
@@ -89,17 +99,10 @@ extern "C" void RecordSuspend(int) {
   const int saved_errno = errno;
   termios program_modes{};
   const bool have_program_modes = tcgetattr(STDIN_FILENO, &program_modes) == 0;
-  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
-  if (g_reset_length > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, g_reset_sequence, g_reset_length);
-    (void)ignored;
-  }
+  LeaveTerminalFromHandler();
   StopUntilContinued();
   if (have_program_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes);
-  if (g_enter_length > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, g_enter_sequence, g_enter_length);
-    (void)ignored;
-  }
+  WriteSequence(g_enter_sequence, g_enter_length);
   g_repaint_after_suspend = true;
   g_suspend = kRunning;
   errno = saved_errno;
