@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "editors/glyphs.h"
 #include "editors/pages.h"
 #include "platform/step_number.h"
+#include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
 
@@ -59,15 +61,26 @@ constexpr std::string_view kGroupHelp[] = {
     "          valid Id data is encountered.",
 };
 
-// Clears the text window and writes the lines from row 10 down; an empty line is written as
-// the ten blanks every help line starts with.
-void ShowHelpText(Console& console, std::span<const std::string_view> lines) {
+// The page legends name F1 and the editing keys only; row 24, below every help text and the
+// footer, names the keys they leave out, in the page legends' marked style.
+constexpr int kMoreKeysRow = 24;
+const std::string kExclusionMoreKeys =
+    "          More keys: {F2}=Preview of the report   {F3}=Conversion options";
+const std::string kTableMoreKeys = "          More keys: {F2}=Preview ({Space} marks Start" + kDot +
+                                   "Length)   {F3}=Options";
+
+// Clears the text window, writes the lines from row 10 down (an empty line as the ten blanks
+// every help line starts with) and the page's further keys on row 24.
+void ShowHelpText(Console& console, std::span<const std::string_view> lines,
+                  const std::string& more_keys) {
   console.SetColors(C(7), C(1));
   console.ClearWindow();
   console.MoveCursor(kFirstHelpRow, 1);
   for (std::string_view line : lines) {
     console.WriteLine(line.empty() ? std::string(10, ' ') : std::string(line));
   }
+  console.MoveCursor(kMoreKeysRow, 1);
+  PrintMarked(console, C(14), more_keys, C(7));
 }
 
 }  // namespace
@@ -89,19 +102,19 @@ void HelpFooter(Console& console) {
 
 void ShowExclusionHelp(Console& console) {
   StepScope scope(10000);
-  ShowHelpText(console, kExclusionHelp);
+  ShowHelpText(console, kExclusionHelp, kExclusionMoreKeys);
   HelpFooter(console);
 }
 
 void ShowFieldHelp(Console& console) {
   StepScope scope(11000);
-  ShowHelpText(console, kFieldHelp);
+  ShowHelpText(console, kFieldHelp, kTableMoreKeys);
   HelpFooter(console);
 }
 
 void ShowGroupHelp(Console& console) {
   StepScope scope(12000);
-  ShowHelpText(console, kGroupHelp);
+  ShowHelpText(console, kGroupHelp, kTableMoreKeys);
   HelpFooter(console);
 }
 

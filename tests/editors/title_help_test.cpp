@@ -156,6 +156,10 @@ TEST_F(HelpPages, EachPageShowsItsTextAndFooterAndReturnsOnAnyKey) {
     EXPECT_TRUE(CellsColored(22, 72, 3, 27, 1));
     EXPECT_TRUE(CellsColored(22, 75, 2, 14, 1));
     EXPECT_TRUE(CellsColored(23, 70, 7, 14, 1));
+    // The keys the page legends leave out, marked as the legends mark theirs: "{F2}" at 22.
+    EXPECT_TRUE(CellsColored(24, 1, 22, 7, 1));
+    EXPECT_TRUE(CellsColored(24, 23, 2, 14, 1));
+    EXPECT_TRUE(CellsColored(24, 25, 1, 7, 1));
   }
 }
 
