@@ -25,7 +25,17 @@ void ConvertFile(RunContext& context) {
       progress.Update(bytes_read);
     };
     // The engine flushes the output before it returns, so a write failure belongs here.
-    ConvertStream(context.settings, context.input, context.output, report, context.threads);
+    try {
+      ConvertStream(context.settings, context.input, context.output, report, context.threads);
+    } catch (const SignalExit&) {
+      // Stopped from outside: the output is left as it was before the run.
+      context.output.Abandon();
+      throw;
+    } catch (...) {
+      // The conversion itself failed: the whole lines written before the failure are kept.
+      context.output.CloseKeepingWholeLines();
+      throw;
+    }
     progress.Finish();
   }
   StepScope scope(800);

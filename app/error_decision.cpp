@@ -121,8 +121,10 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kQuit;
     d.plain_line = prefix + "error " + std::to_string(number) + " at step " + std::to_string(step);
-    if (!facts.detail.empty()) d.plain_line += " (" + facts.detail + ")";
   }
+  // The line on standard error names the cause too, so that "cannot find source" for a file
+  // that is there but unreadable doesn't send the user looking for it.
+  if (!facts.detail.empty()) d.plain_line += " (" + facts.detail + ")";
   return d;
 }
 

@@ -32,6 +32,9 @@ constexpr const char* kNeedsTerminal =
 int RunProgram(int argc, char** argv) {
   // A closed pipe shows up as a failed write (EPIPE), handled like any other failure.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) shows up as a failed write (EFBIG), reported as a full disk
+  // with the whole lines kept, instead of ending the program in the middle of a line.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = ParseCommandLine(arguments);
   switch (line.action) {

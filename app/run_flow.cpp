@@ -101,7 +101,7 @@ class Flow {
     StepScope open_scope(60);
     RefuseIfSameFile(name, c_.settings.input_file_name);
     RefuseIfSameFile(name, ParameterFileToOpen(c_));
-    c_.output.Close();  // held from an earlier pass through this prompt
+    c_.output.Abandon();  // held from an earlier pass through this prompt
     c_.output = platform::OutputFile::Create(FileNameToOpen(name));
     c_.settings.output_file_name = name;
     return FlowState::kExclusionPage;

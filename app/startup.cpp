@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <unistd.h>
+
 #include "app/check_run.h"
 #include "app/convert_file.h"
 #include "app/error_recovery.h"
@@ -50,13 +52,19 @@ platform::InputFile OpenUnattendedInput(RunContext& context) {
 platform::OutputFile OpenUnattendedOutput(RunContext& context) {
   StepScope scope(37);
   if (context.output_override == "-") {
+    // Standard output aimed at the parameter file would overwrite it; aimed at the input, the
+    // open-file registry refuses it.
+    if (platform::DescriptorIsFile(STDOUT_FILENO, ParameterFilePath(context.settings))) {
+      throw RunError(err::kFileAlreadyOpen, "standard output is the parameter file");
+    }
     context.output_is_standard_output = true;
     return platform::OutputFile::StandardOutput();
   }
   const std::string name =
       context.output_override.value_or(FileNameToOpen(context.settings.output_file_name));
-  // Creating the output empties it: it must not be the parameter file this run was loaded from
-  // (the input is refused by the open-file registry, since it is open already).
+  // The output replaces what the name holds: it must not be the parameter file this run was
+  // loaded from (the input, standard input included, is refused by the open-file registry,
+  // since it is open already).
   if (platform::NamesSameFile(name, ParameterFilePath(context.settings))) {
     throw RunError(err::kFileAlreadyOpen, "the output would overwrite the parameter file");
   }

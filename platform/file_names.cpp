@@ -86,4 +86,11 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
   return dir_a == dir_b;
 }
 
+bool DescriptorIsFile(int fd, const std::string& name) {
+  struct stat open_info {};
+  struct stat named_info {};
+  return ::fstat(fd, &open_info) == 0 && S_ISREG(open_info.st_mode) && Usable(name) &&
+         ::stat(name.c_str(), &named_info) == 0 && SameInode(open_info, named_info);
+}
+
 }  // namespace colsift::platform

@@ -26,7 +26,7 @@ void RegisterOpenFile(int fd, const struct stat& info, OpenAccess access) {
   for (const auto& [held_fd, entry] : open_files) {
     if (entry.device != info.st_dev || entry.inode != info.st_ino) continue;
     if (access == OpenAccess::kWrite || entry.access == OpenAccess::kWrite) {
-      throw RunError(err::kFileAlreadyOpen, "file already open");
+      throw RunError(err::kFileAlreadyOpen, "the file is already open in this run");
     }
   }
   open_files[fd] = {info.st_dev, info.st_ino, access};

@@ -44,7 +44,15 @@ InputFile InputFile::Open(const std::string& name) {
   return InputFile(fd, true);
 }
 
-InputFile InputFile::StandardInput() { return InputFile(STDIN_FILENO, false); }
+InputFile InputFile::StandardInput() {
+  struct stat info {};
+  // Registered like a named input, so that an output naming the same file is refused (55)
+  // before it can replace the report being read.
+  if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+    RegisterOpenFile(STDIN_FILENO, info, OpenAccess::kRead);
+  }
+  return InputFile(STDIN_FILENO, false);
+}
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), owned_(other.owned_) {}
@@ -97,10 +105,8 @@ void InputFile::Close() { Release(true); }
 void InputFile::Release(bool report_failure) {
   if (fd_ < 0) return;
   int close_error = 0;
-  if (owned_) {
-    UnregisterOpenFile(fd_);
-    close_error = posix::CloseDescriptor(fd_);
-  }
+  UnregisterOpenFile(fd_);
+  if (owned_) close_error = posix::CloseDescriptor(fd_);
   fd_ = -1;
   if (!report_failure) return;
   CheckInjectedFault(FileOperation::kClose);
@@ -109,51 +115,47 @@ void InputFile::Release(bool report_failure) {
 
 // ---- OutputFile ----
 
-OutputFile::OutputFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
-
 OutputFile OutputFile::Create(const std::string& name) {
   CheckInjectedFault(FileOperation::kOpen);
-  // Opened without O_TRUNC so that a file the program already holds is refused before it has
-  // lost its content; emptied once it is known to be free.
-  const int fd = posix::OpenOrThrow(name, O_WRONLY | O_CREAT, 0666);
-  OutputFile file(fd, true);
-  try {
-    const struct stat info = posix::StatOrThrow(fd);
-    RegisterOpenFile(fd, info, OpenAccess::kWrite);
-    if (S_ISREG(info.st_mode)) {
-      // A file that is empty already is left alone: cutting it to zero anyway would make
-      // some file systems (ext4) flush all of the new content when the file is closed.
-      while (info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        if (errno != EINTR) ThrowErrno(errno);
-      }
-      file.regular_ = true;
+  OutputFile output;
+  output.file_ = ReplacingFile::Open(name, ReplacingFile::Access::kWrite);
+  output.fd_ = output.file_.Descriptor();
+  const struct stat info = posix::StatOrThrow(output.fd_);
+  output.regular_ = S_ISREG(info.st_mode);
+  // Written in place, an existing file is emptied now that it is known to be free. One that is
+  // empty already is left alone: cutting it to zero anyway would make some file systems (ext4)
+  // flush all of the new content when the file is closed.
+  if (!output.file_.Replaces() && output.regular_) {
+    while (info.st_size > 0 && ::ftruncate(output.fd_, 0) != 0) {
+      if (errno != EINTR) ThrowErrno(errno);
     }
-  } catch (...) {
-    file.fd_ = -1;
-    Discard(fd);
-    throw;
   }
-  return file;
+  return output;
 }
 
 OutputFile OutputFile::StandardOutput() {
-  OutputFile file(STDOUT_FILENO, false);
+  OutputFile output;
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+    // Writing onto a file this run reads (`--output=- 1<>report.txt`) is refused before a byte
+    // is written.
+    RegisterOpenFile(STDOUT_FILENO, info, OpenAccess::kWrite);
+  }
+  output.fd_ = STDOUT_FILENO;
   // Standard output redirected to a regular file can be cut back like any output file, from
   // where the writing starts; not when it appends, since another writer may share the file.
-  struct stat info {};
   const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
   const off_t start = ::lseek(STDOUT_FILENO, 0, SEEK_CUR);
-  if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
-      (flags & O_APPEND) == 0 && start >= 0) {
-    file.regular_ = true;
-    file.written_ = file.whole_lines_end_ = static_cast<int64_t>(start);
+  if (S_ISREG(info.st_mode) && flags >= 0 && (flags & O_APPEND) == 0 && start >= 0) {
+    output.regular_ = true;
+    output.written_ = output.whole_lines_end_ = static_cast<int64_t>(start);
   }
-  return file;
+  return output;
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      owned_(other.owned_),
+    : file_(std::move(other.file_)),
+      fd_(std::exchange(other.fd_, -1)),
       regular_(other.regular_),
       written_(other.written_),
       whole_lines_end_(other.whole_lines_end_),
@@ -161,12 +163,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
-    try {
-      Release(false);
-    } catch (...) {
-    }
+    Abandon();
+    file_ = std::move(other.file_);
     fd_ = std::exchange(other.fd_, -1);
-    owned_ = other.owned_;
     regular_ = other.regular_;
     written_ = other.written_;
     whole_lines_end_ = other.whole_lines_end_;
@@ -175,12 +174,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   return *this;
 }
 
-OutputFile::~OutputFile() {
-  try {
-    Release(false);
-  } catch (...) {
-  }
-}
+OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::Write(const char* data, size_t size) {
   if (fd_ < 0) ThrowNotOpen();
@@ -213,7 +207,66 @@ void OutputFile::Flush() {
   if (error != 0) FailWrite(error);
 }
 
-void OutputFile::Close() { Release(true); }
+void OutputFile::Close() {
+  if (fd_ < 0) return;
+  if (const int error = pending_.empty() ? 0 : WriteOut(pending_.data(), pending_.size());
+      error != 0) {
+    pending_.clear();
+    // A listing that could not be written whole does not replace the file it was meant for.
+    Abandon();
+    ThrowErrno(error);
+  }
+  pending_.clear();
+  fd_ = -1;
+  if (!file_.IsOpen()) {
+    UnregisterOpenFile(STDOUT_FILENO);
+    CheckInjectedFault(FileOperation::kClose);
+    return;
+  }
+  try {
+    CheckInjectedFault(FileOperation::kClose);
+  } catch (const RunError&) {
+    file_.Abandon();
+    throw;
+  }
+  file_.Commit(/*durable=*/false);
+}
+
+void OutputFile::CloseKeepingWholeLines() noexcept {
+  if (fd_ < 0) return;
+  PushOutQuietly();
+  CutBackToWholeLines();
+  fd_ = -1;
+  if (!file_.IsOpen()) {
+    UnregisterOpenFile(STDOUT_FILENO);
+    return;
+  }
+  try {
+    file_.Commit(/*durable=*/false);
+  } catch (const RunError&) {
+    // The name keeps what it had; the failure being reported already is the one that counts.
+  }
+}
+
+void OutputFile::Abandon() noexcept {
+  if (fd_ < 0) {
+    file_.Abandon();
+    return;
+  }
+  if (file_.Replaces()) {
+    pending_.clear();
+    fd_ = -1;
+    file_.Abandon();
+    return;
+  }
+  // Written in place, the bytes are already the file's: keep its whole lines.
+  CloseKeepingWholeLines();
+}
+
+void OutputFile::PushOutQuietly() noexcept {
+  if (!pending_.empty()) WriteOut(pending_.data(), pending_.size());
+  pending_.clear();
+}
 
 int OutputFile::WriteOut(const char* data, size_t size) {
   size_t written = 0;
@@ -240,23 +293,6 @@ void OutputFile::FailWrite(int errno_value) {
   pending_.clear();
   CutBackToWholeLines();
   ThrowErrno(errno_value);
-}
-
-void OutputFile::Release(bool report_failure) {
-  if (fd_ < 0) return;
-  int write_error = pending_.empty() ? 0 : WriteOut(pending_.data(), pending_.size());
-  pending_.clear();
-  if (write_error != 0) CutBackToWholeLines();
-  int close_error = 0;
-  if (owned_) {
-    UnregisterOpenFile(fd_);
-    close_error = posix::CloseDescriptor(fd_);
-  }
-  fd_ = -1;
-  if (!report_failure) return;
-  if (write_error != 0) ThrowErrno(write_error);
-  CheckInjectedFault(FileOperation::kClose);
-  if (close_error != 0) ThrowErrno(close_error);
 }
 
 }  // namespace colsift::platform

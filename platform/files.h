@@ -3,11 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "platform/replacing_file.h"
 
 namespace colsift::platform {
 
@@ -46,38 +48,49 @@ class InputFile : public ByteSource {
   bool owned_ = false;
 };
 
-// A file or device opened for writing: an existing file is emptied, a missing one created with
-// mode 0666 less the umask. On a failed write to a regular file the file is cut back to the end
-// of the last whole line written (the last line feed), so no partial line is left behind.
-// Writes are collected in a buffer of kBufferSize bytes; Flush and Close push them out, and the
-// destructor does so quietly.
+// An output: a file or device opened for writing, or standard output. A named regular file (or
+// a name not yet existing) is a replacing file (replacing_file.h): the bytes go to a temporary
+// that Close renames over the name, so an existing file keeps its contents until the work is
+// done; other names are written in place (an existing file there is emptied at once).
+//
+// On a failed write the output is cut back to the end of the last whole line written (the last
+// line feed), so no partial line is left behind. Writes are collected in a buffer of kBufferSize
+// bytes; Flush and Close push them out.
 class OutputFile : public ByteSink {
  public:
   OutputFile() = default;
   static OutputFile Create(const std::string& name);
-  // Standard output, not closed by Close().
+  // Standard output, not closed by Close(). Refused (55) when it is a regular file the program
+  // holds open, such as the input.
   static OutputFile StandardOutput();
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
-  ~OutputFile() override;
+  ~OutputFile() override;  // Abandon()
 
   void Write(const char* data, size_t size) override;
   void Flush() override;
   bool IsOpen() const noexcept { return fd_ >= 0; }
+  // The work is done: pushes out what is buffered and gives the name its new contents. Throws
+  // RunError; a replacing file then leaves the name as it was.
   void Close();
+  // The work failed part-way: the whole lines written so far are kept and take the name, as
+  // Close would; quiet, since the failure that stopped the work is the one to report.
+  void CloseKeepingWholeLines() noexcept;
+  // The work did not happen: a replacing file's temporary is removed and the name keeps what it
+  // had; an output written in place keeps its whole lines. Never throws.
+  void Abandon() noexcept;
 
   static constexpr size_t kBufferSize = 64 * 1024;
 
  private:
-  explicit OutputFile(int fd, bool owned);
   int WriteOut(const char* data, size_t size);  // 0 or the errno of a failure
   void CutBackToWholeLines() noexcept;
   [[noreturn]] void FailWrite(int errno_value);
-  void Release(bool report_failure);
-  int fd_ = -1;
-  bool owned_ = false;
-  bool regular_ = false;
+  void PushOutQuietly() noexcept;  // buffered bytes out, whole lines only on failure
+  ReplacingFile file_;           // a named output
+  int fd_ = -1;                  // where the bytes go: file_'s descriptor or standard output
+  bool regular_ = false;         // can be cut back
   int64_t written_ = 0;          // file offset after the bytes written so far
   int64_t whole_lines_end_ = 0;  // offset just past the last line feed written
   std::vector<char> pending_;    // accepted bytes not yet handed to the system
@@ -92,7 +105,9 @@ class RecordFile {
   RecordFile() = default;
   // For loading: read-only; the file must exist (53).
   static RecordFile OpenForLoading(const std::string& name);
-  // For saving: read-write; a missing file is created, an existing one is never truncated.
+  // For saving: a replacing file (replacing_file.h) that Close renames over the name after it
+  // has reached the disk; the bytes of an existing file after the first 1600 are carried over.
+  // A failed save leaves the previous file whole, or no file when it was new.
   static RecordFile OpenForSaving(const std::string& name);
 
   RecordFile(RecordFile&& other) noexcept;
@@ -102,7 +117,7 @@ class RecordFile {
   // Record 1; bytes missing from a short file read as zero bytes.
   RecordBytes ReadRecord();
   // Writes record 1 at offset 0; bytes after the first 1600 stay as they were.
-  // A short write is a failure (61 when the disk is full, else 57).
+  // A short write is a failure (61 when the disk is full, else 57). Only for saving.
   void WriteRecord(std::span<const char, kParameterRecordSize> record);
   bool IsOpen() const noexcept { return fd_ >= 0; }
   void Close();
@@ -110,7 +125,10 @@ class RecordFile {
  private:
   explicit RecordFile(int fd);
   void Release(bool report_failure);
-  int fd_ = -1;
+  void CarryOverFrom(off_t offset);
+  int fd_ = -1;            // for loading: the file; for saving: where the record goes
+  ReplacingFile saving_;   // for saving
+  bool record_written_ = false;
 };
 
 // Opens `name` for reading and closes it again, proving that it exists and can be read.
@@ -124,6 +142,9 @@ std::string ResolveNameIgnoringCase(const std::string& name);
 // Whether `a` and `b` name the same file: the same device and inode when both exist, otherwise
 // the same directory and the same last name component.
 bool NamesSameFile(const std::string& a, const std::string& b);
+
+// Whether the open descriptor `fd` is the regular file that `name` names.
+bool DescriptorIsFile(int fd, const std::string& name);
 
 // Faults injected by tests: the next operations of the kind fail with the given error number.
 enum class FileOperation { kOpen, kRead, kWrite, kClose };

@@ -8,6 +8,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
+#include "platform/termination_signals.h"
 
 namespace colsift::platform::posix {
 namespace {
@@ -52,6 +53,8 @@ size_t ReadSome(int fd, char* buffer, size_t capacity) {
     const ssize_t got = ::read(fd, buffer, capacity);
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) ThrowErrno(errno);
+    // A read blocked on a pipe is where a signal to stop is most often waited out.
+    ThrowIfTerminationSignalled();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/error_numbers.h"
 #include "platform/fault_injection.h"
@@ -42,11 +43,18 @@ RecordFile RecordFile::OpenForLoading(const std::string& name) {
 }
 
 RecordFile RecordFile::OpenForSaving(const std::string& name) {
-  // Never O_TRUNC: bytes after the record belong to the file and stay.
-  return RecordFile(OpenRecordDescriptor(name, O_RDWR | O_CREAT, OpenAccess::kWrite));
+  CheckInjectedFault(FileOperation::kOpen);
+  RecordFile file;
+  file.saving_ = ReplacingFile::Open(name, ReplacingFile::Access::kReadWrite);
+  file.fd_ = file.saving_.Descriptor();
+  if (S_ISDIR(posix::StatOrThrow(file.fd_).st_mode)) ThrowErrno(EISDIR);
+  return file;
 }
 
-RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      saving_(std::move(other.saving_)),
+      record_written_(other.record_written_) {}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
@@ -55,6 +63,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     } catch (...) {
     }
     fd_ = std::exchange(other.fd_, -1);
+    saving_ = std::move(other.saving_);
+    record_written_ = other.record_written_;
   }
   return *this;
 }
@@ -84,13 +94,13 @@ RecordBytes RecordFile::ReadRecord() {
   return record;
 }
 
-void RecordFile::WriteRecord(std::span<const char, kParameterRecordSize> record) {
-  if (fd_ < 0) ThrowNotOpen();
-  CheckInjectedFault(FileOperation::kWrite);
+namespace {
+
+// Writes all of `data` at `offset`; a write that takes nothing is a device failure.
+void WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
   size_t put = 0;
-  while (put < record.size()) {
-    const ssize_t n = ::pwrite(fd_, record.data() + put, record.size() - put,
-                               static_cast<off_t>(put));
+  while (put < size) {
+    const ssize_t n = ::pwrite(fd, data + put, size - put, offset + static_cast<off_t>(put));
     if (n > 0) {
       put += static_cast<size_t>(n);
     } else if (n == 0) {
@@ -101,10 +111,56 @@ void RecordFile::WriteRecord(std::span<const char, kParameterRecordSize> record)
   }
 }
 
+}  // namespace
+
+void RecordFile::WriteRecord(std::span<const char, kParameterRecordSize> record) {
+  if (fd_ < 0 || !saving_.IsOpen()) ThrowNotOpen();
+  CheckInjectedFault(FileOperation::kWrite);
+  WriteAllAt(fd_, record.data(), record.size(), 0);
+  if (!record_written_) CarryOverFrom(static_cast<off_t>(kParameterRecordSize));
+  record_written_ = true;
+}
+
+// The bytes of the file being replaced from `offset` on: after the record they belong to the file
+// and stay; closed without a record written, the file keeps all it had.
+void RecordFile::CarryOverFrom(off_t offset) {
+  const int existing = saving_.ExistingDescriptor();
+  if (existing < 0) return;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const ssize_t got = ::pread(existing, buffer.data(), buffer.size(), offset);
+    if (got == 0) return;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    WriteAllAt(fd_, buffer.data(), static_cast<size_t>(got), offset);
+    offset += got;
+  }
+}
+
 void RecordFile::Close() { Release(true); }
 
 void RecordFile::Release(bool report_failure) {
   if (fd_ < 0) return;
+  if (saving_.IsOpen()) {
+    if (!report_failure) {
+      fd_ = -1;
+      saving_.Abandon();  // a save that did not finish leaves the previous file whole
+      return;
+    }
+    try {
+      CheckInjectedFault(FileOperation::kClose);
+      if (!record_written_) CarryOverFrom(0);
+    } catch (const RunError&) {
+      fd_ = -1;
+      saving_.Abandon();
+      throw;
+    }
+    fd_ = -1;
+    saving_.Commit(/*durable=*/true);
+    return;
+  }
   UnregisterOpenFile(fd_);
   const int close_error = posix::CloseDescriptor(fd_);
   fd_ = -1;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/termination_signals.h"
 #include "screen/console.h"
 
 namespace colsift {
@@ -17,17 +18,8 @@ class TerminalUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Thrown out of a key wait or a pause when SIGINT, SIGTERM or SIGHUP arrived; the terminal has
-// been restored by then. The program ends with ExitStatus() (130, 143, 129).
-class SignalExit : public std::exception {
- public:
-  explicit SignalExit(int signal_number) : signal_number_(signal_number) {}
-  int ExitStatus() const noexcept { return 128 + signal_number_; }
-  const char* what() const noexcept override { return "ended by a signal"; }
-
- private:
-  int signal_number_;
-};
+// SignalExit (platform/termination_signals.h) is thrown out of a key wait or a pause when
+// SIGINT, SIGTERM or SIGHUP arrived; the terminal has been restored by then.
 
 // The full-screen terminal console (ncursesw). Restores the terminal when destroyed, and at
 // exit() or std::terminate if it is still open then. Throws TerminalUnavailable.

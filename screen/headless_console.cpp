@@ -2,6 +2,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
+#include "platform/termination_signals.h"
 #include "screen/consoles.h"
 #include "screen/model_console.h"
 
@@ -10,8 +11,20 @@ namespace {
 
 // For runs with no terminal (scripts, cron, CI): the cells are kept but shown nowhere, nothing
 // waits, and a key wait is answered with Enter so a page that asks ends instead of hanging.
+//
+// SIGINT, SIGTERM and SIGHUP are recorded while it is open, so that a conversion stops at a whole
+// line and leaves the output as a finished or abandoned run would; a read blocked on a pipe is
+// interrupted for it.
 class HeadlessConsole : public ModelConsole {
  public:
+  HeadlessConsole() {
+    platform::ClearTerminationSignal();
+    platform::InstallTerminationHandlers(/*restart_system_calls=*/false);
+  }
+  ~HeadlessConsole() override { platform::RemoveTerminationHandlers(); }
+  HeadlessConsole(const HeadlessConsole&) = delete;
+  HeadlessConsole& operator=(const HeadlessConsole&) = delete;
+
   std::string ReadKey() override { return ""; }
   std::string WaitForKey() override { return "\r"; }
   void Pause(int) override {}

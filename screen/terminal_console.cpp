@@ -19,6 +19,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
+#include "platform/termination_signals.h"
 #include "screen/consoles.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
@@ -39,20 +40,18 @@ constexpr int kMaxTypeAhead = 256;
 constexpr char kTooSmallNotice[] = "Colsift needs a terminal of at least 80 x 25; please enlarge it";
 
 // --- Signals -------------------------------------------------------------------------------
-// The handler only records the signal; the console's waits notice it, restore the terminal and
-// throw SignalExit, so every file is closed on the way out. If a second signal comes before
-// that (the program is stuck in something that is no wait), the handler restores what it can
-// with async-signal-safe calls and ends the process itself.
+// SIGINT, SIGTERM and SIGHUP are recorded by the program's handlers (termination_signals.h); the
+// console's waits notice them, restore the terminal and throw SignalExit, so every file is closed
+// on the way out. If a second signal comes before that (the program is stuck in something that
+// is no wait), the handler gives back the shell's modes with async-signal-safe calls and ends the
+// process itself.
 
-volatile std::sig_atomic_t g_signal = 0;
 TerminalConsole* g_active = nullptr;
 termios g_shell_modes{};
 bool g_have_shell_modes = false;
 char g_reset_sequence[256];
 size_t g_reset_length = 0;
 
-constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_previous[3];
 struct sigaction g_previous_tstp, g_previous_winch;
 
 // Ctrl-Z. The handler only records it; a wait (or a long conversion's progress call) then
@@ -78,14 +77,6 @@ void WriteSequence(const char* sequence, size_t length) {
 void LeaveTerminalFromHandler() {
   if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
   WriteSequence(g_reset_sequence, g_reset_length);
-}
-
-extern "C" void RecordSignal(int signal_number) {
-  if (g_signal != 0) {
-    LeaveTerminalFromHandler();
-    _exit(128 + signal_number);
-  }
-  g_signal = signal_number;
 }
 
 // Stops the whole program as Ctrl-Z does by default; returns once the shell continues it.
@@ -127,15 +118,13 @@ void StopUntilContinued() {
 }
 
 void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = RecordSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // file I/O carries on; the waits poll the flag
-  for (size_t i = 0; i < 3; ++i) sigaction(kTerminatingSignals[i], &action, &g_previous[i]);
+  platform::SetLastWordsForSecondSignal(LeaveTerminalFromHandler);
+  platform::InstallTerminationHandlers(/*restart_system_calls=*/true);  // the waits poll
 }
 
 void RemoveSignalHandlers() {
-  for (size_t i = 0; i < 3; ++i) sigaction(kTerminatingSignals[i], &g_previous[i], nullptr);
+  platform::RemoveTerminationHandlers();
+  platform::SetLastWordsForSecondSignal(nullptr);
 }
 
 template <size_t N>
@@ -229,7 +218,7 @@ TerminalConsole::TerminalConsole() {
   }
   screen_ = screen;
   open_ = true;
-  g_signal = 0;
+  platform::ClearTerminationSignal();
   g_active = this;
   try {
     set_term(screen);
@@ -358,7 +347,7 @@ void TerminalConsole::ServiceSuspend() {
 
 void TerminalConsole::ThrowIfSignalled() {
   ServiceSuspend();
-  const int signal_number = g_signal;
+  const int signal_number = platform::PendingTerminationSignal();
   if (signal_number == 0) return;
   Restore();
   throw SignalExit(signal_number);
@@ -472,7 +461,7 @@ std::unique_ptr<Console> OpenTerminalConsole() { return std::make_unique<Termina
 
 void CheckForSignal() {
   if (g_active != nullptr) g_active->ServiceSuspend();
-  const int signal_number = g_signal;
+  const int signal_number = platform::PendingTerminationSignal();
   if (signal_number == 0) return;
   if (g_active != nullptr) g_active->Restore();
   throw SignalExit(signal_number);

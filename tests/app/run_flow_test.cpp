@@ -185,13 +185,13 @@ TEST_F(RunFlowTest, EditsOnPagesAreSavedAndUsedByTheConversion) {
   EXPECT_EQ(ReadFile("DIRLIST.PAR").substr(120 + 3 * 6 + 4, 2), std::string("\x01\x00", 2));
 }
 
-TEST_F(RunFlowTest, EscOnAPageEndsWithTheOutputEmptiedAndNothingSaved) {
+TEST_F(RunFlowTest, EscOnAPageLeavesAnExistingOutputAsItWasAndNothingSaved) {
   const std::string parameter_file = ReadFile("DIRLIST.PAR");
   WriteFile("OUT.CSV", "old content\r\n");
   Type("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
   Pages({kPageDown, kPageEsc});
   EXPECT_EQ(Run(), kExitSuccess);
-  EXPECT_EQ(ReadFile("OUT.CSV"), "");
+  EXPECT_EQ(ReadFile("OUT.CSV"), "old content\r\n");
   EXPECT_EQ(ReadFile("DIRLIST.PAR"), parameter_file);
 }
 

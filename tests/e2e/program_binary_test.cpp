@@ -105,14 +105,16 @@ TEST_F(ProgramBinaryTest, EachUnattendedFailureWritesOneLineAndFails) {
     std::string line;
   };
   const Case cases[] = {
-      {{"/P=NOPE.PAR"}, "colsift: cannot find parameter file NOPE.PAR\n"},
-      {{"/P="}, "colsift: cannot find parameter file (no name)\n"},
-      {{"--params=.", "--quiet"}, "colsift: cannot find parameter file .\n"},
-      {{"/P=DIRLIST.PAR", "--input=NOPE.TXT"}, "colsift: cannot find source: NOPE.TXT\n"},
+      {{"/P=NOPE.PAR"}, "colsift: cannot find parameter file NOPE.PAR (No such file or directory)\n"},
+      {{"/P="}, "colsift: cannot find parameter file (no name) (invalid file name)\n"},
+      {{"--params=.", "--quiet"}, "colsift: cannot find parameter file . (Is a directory)\n"},
+      {{"/P=DIRLIST.PAR", "--input=NOPE.TXT"},
+       "colsift: cannot find source: NOPE.TXT (No such file or directory)\n"},
+      {{"/P=DIRLIST.PAR", "--input=."}, "colsift: cannot find source: . (Is a directory)\n"},
       {{"/P=DIRLIST.PAR", "--output=nodir/OUT.CSV"},
-       "colsift: illegal out designator: nodir/OUT.CSV\n"},
+       "colsift: illegal out designator: nodir/OUT.CSV (No such file or directory)\n"},
       {{"/P=DIRLIST.PAR", "--output=DIRLIST.TXT"},
-       "colsift: illegal out designator: DIRLIST.TXT\n"},
+       "colsift: illegal out designator: DIRLIST.TXT (the file is already open in this run)\n"},
       {{"/P=DIRLIST.PAR", "--output=/dev/full"},
        "colsift: error 61 at step 700 (No space left on device)\n"},
   };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The terminal always comes back: SIGINT, SIGTERM and SIGHUP at a prompt, on a page and during
 # a conversion end the program with 130, 143 or 129 and leave the terminal in the modes it had
-# (stty -a before and after), unsaved edits lost as Esc loses them, the output holding only
-# whole lines. A resize below 80x25 shows the notice and a resize back redraws the same screen.
+# (stty -a before and after), unsaved edits lost as Esc loses them, an existing output as it was
+# and no temporary beside it. A resize below 80x25 shows the notice and a resize back redraws the same screen.
 # A name holding escape sequences shows as glyphs and never reaches the terminal raw.
 # Usage: signals_test.sh <path of colsift>
 set -uo pipefail
@@ -55,6 +55,15 @@ th_text 'DIRL'
 signal_and_check INT 130
 echo "ok: SIGINT at a prompt"
 
+# No temporary of the output may be left beside it.
+check_no_temporary() {
+  local left
+  left=$(compgen -G "$work/.OUT.CSV.*")
+  [[ -z $left ]] || th_fail "a temporary was left behind: $left"
+}
+previous_output=$'the previous output\r'
+printf '%s\n' "$previous_output" >"$work/OUT.CSV"
+
 # 2. On the exclusion page with an edit that was never saved.
 parameters_before=$(od -c <"$work/DIRLIST.PAR")
 th_run "clear; ./run.sh '\$\$Q'"
@@ -71,7 +80,8 @@ th_wait_for 'UNSAVED PHRASE'
 signal_and_check TERM 143
 [[ $(od -c <"$work/DIRLIST.PAR") == "$parameters_before" ]] ||
   th_fail "the parameter file changed after SIGTERM on a page"
-[[ -f $work/OUT.CSV && ! -s $work/OUT.CSV ]] || th_fail "the output is not left empty"
+[[ $(cat "$work/OUT.CSV") == "$previous_output" ]] || th_fail "the output changed"
+check_no_temporary
 echo "ok: SIGTERM on a page"
 
 # 3. During a conversion of a report that keeps coming through a pipe.
@@ -81,21 +91,21 @@ for ((i = 0; i < 2000; i++)); do printf '%s\r\n' "$line"; done >"$work/chunk"
 ( printf '  Directory of  D:\\FP\r\n'; while :; do cat "$work/chunk"; sleep 0.05; done ) \
   >"$work/report.fifo" &
 feeder_pid=$!
-rm -f "$work/OUT.CSV"
 th_run "clear; ./run.sh --params=DIRLIST.PAR --input=report.fifo --output=OUT.CSV"
+temporary=
 for ((i = 0; i < 200; i++)); do
-  [[ -s $work/OUT.CSV ]] && break
+  temporary=$(compgen -G "$work/.OUT.CSV.*")
+  [[ -n $temporary && -s $temporary ]] && break
   sleep 0.1
 done
-[[ -s $work/OUT.CSV ]] || th_fail "the conversion wrote nothing"
+[[ -n $temporary && -s $temporary ]] || th_fail "the conversion wrote nothing"
 th_screen | grep -q 'Processing Input File' || th_fail "no status box during the conversion"
 signal_and_check HUP 129
 kill "$feeder_pid" 2>/dev/null; wait "$feeder_pid" 2>/dev/null; feeder_pid=
-[[ $(tail -c 2 "$work/OUT.CSV" | od -An -c | tr -d ' ') == '\r\n' ]] ||
-  th_fail "the output does not end with a whole line"
-bad=$(LC_ALL=C grep -cv '^"DIRECTORY OF  D:\\FP","2-28-90","FP","EXE",165232'$'\r''$' "$work/OUT.CSV")
-[[ $bad == 0 ]] || th_fail "$bad output lines are not whole converted lines"
-echo "ok: SIGHUP during a conversion ($(wc -l <"$work/OUT.CSV") whole lines kept)"
+[[ $(cat "$work/OUT.CSV") == "$previous_output" ]] ||
+  th_fail "the output was not left as it was before the run"
+check_no_temporary
+echo "ok: SIGHUP during a conversion (the output as it was)"
 
 # 4. A resize below 80x25 shows the notice; a resize back redraws the same screen.
 th_run "clear; ./run.sh '\$\$Q'"

@@ -45,7 +45,9 @@ TEST_F(OutputFileTest, NewFilesGetReadAndWriteForAllLessTheUmask) {
 }
 
 TEST_F(OutputFileTest, BytesOfWritesSmallAndLargeArriveInOrder) {
-  const std::string name = PathOf("mixed");
+  // The second name makes the file one written in place, where Flush can be watched.
+  const std::string name = WriteFile("mixed", "");
+  ASSERT_EQ(::link(name.c_str(), PathOf("other name").c_str()), 0);
   std::string expected;
   {
     OutputFile out = OutputFile::Create(name);
@@ -57,9 +59,9 @@ TEST_F(OutputFileTest, BytesOfWritesSmallAndLargeArriveInOrder) {
     }
     out.Flush();
     EXPECT_EQ(ReadFile(name), expected) << "Flush hands every accepted byte to the file";
-    Put(out, "tail without a line end");
-    expected += "tail without a line end";
-  }  // the destructor writes what is still buffered
+    Put(out, "tail without a line end\n");
+    expected += "tail without a line end\n";
+  }  // the destructor writes the whole lines still buffered
   EXPECT_EQ(ReadFile(name), expected);
 }
 
@@ -76,13 +78,13 @@ TEST_F(OutputFileTest, InjectedWriteFailureKeepsOnlyTheWholeLinesWritten) {
       {"nothing written", {}, ""},
   };
   for (const Case& c : cases) {
-    const std::string name = PathOf("out");
+    const std::string name = WriteFile("out", "the previous output\r\n");
     OutputFile out = OutputFile::Create(name);
     InjectFault(FileOperation::kWrite, err::kDiskFull, static_cast<int>(c.writes_before.size()));
     for (const std::string& text : c.writes_before) Put(out, text);
     EXPECT_EQ(ErrorNumberOf([&] { Put(out, "never\r\n"); }), err::kDiskFull) << c.label;
-    EXPECT_EQ(ReadFile(name), c.kept) << c.label;
-    out.Close();
+    EXPECT_EQ(ReadFile(name), "the previous output\r\n") << c.label << ", before closing";
+    out.CloseKeepingWholeLines();
     EXPECT_EQ(ReadFile(name), c.kept) << c.label << ", after closing";
   }
 }
@@ -122,6 +124,7 @@ TEST_F(OutputFileTest, FullDeviceFailsAsDiskFull) {
   } catch (const RunError& error) {
     error_number = error.ErrorNumber();
   }
+  out.CloseKeepingWholeLines();
   const std::string kept = testing::ReadFile(name);
   const size_t whole = limit_bytes / line.size() * line.size();
   const bool ok = error_number == err::kDiskFull && kept.size() == whole &&

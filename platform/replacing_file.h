@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace colsift::platform {
+
+// A file the program writes under a name, replaced only when the work is whole.
+//
+// A regular file, or a name that does not exist yet, is written to a new temporary beside it
+// (".NAME.XXXXXX" in the same directory) and renamed over the name by Commit, the way `sort -o`
+// does: until then an existing file keeps its contents, and Abandon (or the destructor) removes
+// the temporary. The existing file is opened for writing first, without emptying it, and held
+// until the rename, so a read-only file fails at the open and a file the program holds open is
+// refused (55) as before. The temporary takes the existing file's permission bits (and owner
+// where the system lets it); a new one gets 0666 less the umask. A name that is a symbolic link
+// replaces the file the link points to, never the link.
+//
+// Anything else is written in place, as a plain open for writing does: devices, FIFOs and other
+// special files, and a regular file with more than one hard link (a rename would split it from
+// its other names), which is emptied at the open.
+class ReplacingFile {
+ public:
+  // How the existing file is held: write-only for outputs, read-write for a parameter file,
+  // whose bytes after the record are carried over.
+  enum class Access { kWrite, kReadWrite };
+
+  ReplacingFile() = default;
+  // Throws RunError with the error number of the failing open.
+  static ReplacingFile Open(const std::string& name, Access access);
+
+  ReplacingFile(ReplacingFile&& other) noexcept;
+  ReplacingFile& operator=(ReplacingFile&& other) noexcept;
+  ~ReplacingFile();  // Abandon()
+
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+  // Where the bytes go: the temporary, or the file itself when written in place.
+  int Descriptor() const noexcept { return fd_; }
+  // Whether the name is replaced by a rename (false: written in place).
+  bool Replaces() const noexcept { return !temporary_.empty(); }
+  // The existing file the temporary replaces, open as `access` said; -1 when the name was new
+  // or the file is written in place.
+  int ExistingDescriptor() const noexcept { return existing_fd_; }
+  const std::string& TemporaryName() const noexcept { return temporary_; }
+
+  // Gives the name its new contents: with `durable`, the temporary reaches the disk before the
+  // rename and the directory after it. Closes everything. Throws RunError; the name then keeps
+  // what it had and the temporary is gone.
+  void Commit(bool durable);
+  // The work did not happen: removes the temporary and closes; a file written in place keeps
+  // what was written to it. Never throws.
+  void Abandon() noexcept;
+
+ private:
+  void CloseExisting() noexcept;
+  int fd_ = -1;
+  int existing_fd_ = -1;
+  int pending_slot_ = -1;   // this temporary's place in the signal handlers' list
+  std::string target_;      // the name with its symbolic links followed
+  std::string temporary_;   // empty when written in place
+};
+
+// `name` with its symbolic links followed (to the file a chain of links ends at, whether or not
+// that file exists); `name` itself when it is no link. Gives up after 40 links, as the system does.
+std::string FollowSymbolicLinks(const std::string& name);
+
+}  // namespace colsift::platform
