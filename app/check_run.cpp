@@ -3,17 +3,18 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/conversion_check.h"
 #include "platform/error_numbers.h"
-#include "platform/report_reader.h"
+#include "platform/files.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
+#include "preview/check_text.h"
+#include "preview/conversion_check.h"
 
 namespace colsift {
 
 void RunCheck(RunContext& context) {
   StepScope open_scope(35);  // opening the input, as for the conversion
-  platform::ReportReader report(
+  platform::InputFile report = platform::InputFile::Open(
       context.input_override.value_or(FileNameToOpen(context.settings.input_file_name)));
   StepScope scope(700);
   const CheckSummary summary = CheckReport(context.settings, report);

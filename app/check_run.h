@@ -4,8 +4,8 @@
 
 namespace colsift {
 
-// The unattended check (--check): reads the input named by the parameter file (or --input)
-// a line at a time, as the conversion would, and prints the check's summary to standard
+// The unattended check (--check): runs the conversion engine over the input named by the
+// parameter file (or --input) without writing, and prints the check's summary to standard
 // output. Opens no output file. Throws RunError like the conversion's stages.
 void RunCheck(RunContext& context);
 

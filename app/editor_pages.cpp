@@ -1,23 +1,19 @@
-#include "editors/pages.h"
 #include "app/run_pages.h"
+#include "editors/pages.h"
+#include "editors/side_pages.h"
+#include "preview/preview_page.h"
 
 namespace colsift {
 namespace {
 
 class EditorPages : public RunPages {
  public:
+  // F2 on the pages opens the preview, which lies above the editors.
+  EditorPages() { SetPreviewOpener(&PreviewSettingsReport); }
+  ~EditorPages() override { SetPreviewOpener(nullptr); }
   void ShowTitle(Console& console) override { colsift::ShowTitle(console); }
   void ShowSample(Console& console, bool unattended) override {
     colsift::ShowSample(console, unattended);
-  }
-  KeyResult ExclusionPage(Console& console, ExclusionList& exclusions) override {
-    ShowExclusions(console, exclusions);
-    return EditExclusions(console, exclusions);
-  }
-  KeyResult ExclusionPageWithOptions(Console& console, ExclusionList& exclusions,
-                                     ConversionOptions& options) override {
-    ShowExclusions(console, exclusions);
-    return EditExclusions(console, exclusions, options);
   }
   KeyResult ExclusionPageOfSettings(Console& console, ConversionSettings& settings) override {
     ShowExclusions(console, settings.exclusions);

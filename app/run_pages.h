@@ -15,17 +15,8 @@ class RunPages {
   virtual ~RunPages() = default;
   virtual void ShowTitle(Console& console) = 0;
   virtual void ShowSample(Console& console, bool unattended) = 0;
-  // ShowExclusions and EditExclusions; returns kPgUp, kPgDn or kEsc.
-  virtual KeyResult ExclusionPage(Console& console, ExclusionList& exclusions) = 0;
-  // The exclusion page with the options dialog on F3; pages without one show ExclusionPage.
-  virtual KeyResult ExclusionPageWithOptions(Console& console, ExclusionList& exclusions,
-                                             ConversionOptions& /*options*/) {
-    return ExclusionPage(console, exclusions);
-  }
-  // The exclusion page of the whole settings: options on F3, the preview of the input on F2.
-  virtual KeyResult ExclusionPageOfSettings(Console& console, ConversionSettings& settings) {
-    return ExclusionPageWithOptions(console, settings.exclusions, settings.options);
-  }
+  // ShowExclusions and EditExclusions of the settings; returns kPgUp, kPgDn or kEsc.
+  virtual KeyResult ExclusionPageOfSettings(Console& console, ConversionSettings& settings) = 0;
   // DrawTable and EditTable for table 0 or 1; returns kPgUp, kPgDn or kEsc.
   virtual KeyResult TablePage(Console& console, ConversionSettings& settings, int table) = 0;
 };

@@ -24,6 +24,13 @@ std::string UpperCased(std::string_view text) {
   return upper;
 }
 
+int ConversionPlan::FirstUncutGroup(uint16_t triggered) const {
+  for (size_t k = 0; k < groups.size(); ++k) {
+    if ((triggered & (1u << k)) != 0 && !groups[k].CanBeCut()) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
   ConversionPlan plan;
   plan.options = settings.options;
@@ -46,7 +53,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
     const std::string_view trigger = TrimSpaces(r.text);
     if (trigger.empty()) continue;
     plan.patterns.push_back({UpperCased(trigger), static_cast<int>(plan.groups.size())});
-    plan.groups.push_back({r.start, r.length, r.type});
+    plan.groups.push_back({r.start, r.length, r.type, row});
     note_reach(r.start, r.length);
   }
 

@@ -11,8 +11,8 @@
 namespace colsift {
 
 // Rows of each table that the conversion reads.
-inline constexpr int kGroupRowsRead = 10;
-inline constexpr int kFieldRowsRead = 20;
+inline constexpr int kGroupRowsRead = kGroupRows;
+inline constexpr int kFieldRowsRead = kFieldRows;
 
 // A text searched for in the upper-cased line: a trimmed, upper-cased exclusion phrase or
 // trigger sequence. Never empty.
@@ -27,6 +27,11 @@ struct GroupColumn {
   int32_t start = 0;
   int32_t length = 0;
   int16_t type = kTypeNone;
+  int row = 0;  // the group id table row, 1..kGroupRowsRead
+
+  // False for a Start below 1 or a negative Length: a line that triggers the row stops the
+  // conversion with error 5.
+  bool CanBeCut() const { return start >= 1 && length >= 0; }
 };
 
 // A field row with Start and Length of at least 1, as a 0-based byte range of the line.
@@ -45,6 +50,10 @@ struct ConversionPlan {
   size_t prefix_needed = 0;          // bytes of a line that any cut can reach
   size_t longest_pattern = 0;
   ConversionOptions options;         // how values are written and group values kept
+
+  // The first of the `triggered` group columns (bit k: column k) that can't be cut, or -1
+  // when a line triggering them all is converted.
+  int FirstUncutGroup(uint16_t triggered) const;
 };
 
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);

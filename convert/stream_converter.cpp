@@ -212,6 +212,7 @@ void StreamConverter::FeedLongLine(const char* data, size_t size) {
 bool StreamConverter::Apply(std::string_view line, const LineFacts& facts,
                             const char* readable_end) {
   if (watch_ != nullptr && !watch_->settled) Watch(facts);
+  if (observer_ != nullptr) return Observed(line, facts, readable_end);
   return builder_.Apply(line, facts, output_, readable_end);
 }
 

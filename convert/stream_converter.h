@@ -8,6 +8,7 @@
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
 #include "convert/line_converter.h"
+#include "convert/line_observer.h"
 #include "convert/line_transform.h"
 #include "convert/long_line.h"
 #include "convert/output_buffer.h"
@@ -50,6 +51,11 @@ class StreamConverter {
                             bool first_piece, PieceWatch& watch);
   // The group values after the lines converted so far.
   const GroupValues& Values() const { return builder_.Values(); }
+  // Converts as Run does but from `incoming` group values, with no header line and no step of
+  // its own, handing every line's decision to `observer`; ends after a line that stops the
+  // conversion. Defined in observed_conversion.cpp.
+  ConversionCounts RunObserved(ByteSource& source, ByteSink& sink, const GroupValues& incoming,
+                               LineObserver& observer);
 
  private:
   void Convert(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
@@ -68,6 +74,8 @@ class StreamConverter {
   // `readable_end`: how far past the line memory may be read.
   bool Apply(std::string_view line, const LineFacts& facts, const char* readable_end);
   void Watch(const LineFacts& facts);
+  // Apply, with the decision handed to observer_.
+  bool Observed(std::string_view line, const LineFacts& facts, const char* readable_end);
 
   ConversionPlan plan_;
   PatternScanner scanner_;
@@ -85,6 +93,7 @@ class StreamConverter {
   OutputBuffer output_;
   uint64_t sent_ = 0;  // output bytes handed to the sink
   PieceWatch* watch_ = nullptr;
+  LineObserver* observer_ = nullptr;
   ConversionCounts counts_;
 };
 

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "editors/glyphs.h"
-#include "editors/options_dialog.h"
 #include "editors/pages.h"
-#include "editors/preview_page.h"
+#include "editors/side_pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "screen/boxes.h"
@@ -51,11 +50,9 @@ void ShowExclusions(Console& console, const ExclusionList& exclusions) {
   }
 }
 
-// The page; `options` is null when it has no options dialog to offer, `whole` (the settings
-// the list belongs to) when it has no report to preview.
-static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
-                                ConversionOptions* options, ConversionSettings* whole) {
+KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
   StepScope scope(4000);
+  ExclusionList& exclusions = settings.exclusions;
   for (;;) {  // (re)start: legend, cursor on entry 1
     ShowLegend(console);
     int current = 1;
@@ -105,31 +102,19 @@ static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
         case kEsc:
           return key;
         case kF1:
-          ShowExclusionHelp(console);
-          console.SetColors(C(7), C(1));
-          ShowExclusions(console, exclusions);
-          restart = true;
-          break;
-        case kF2:  // the preview, then the page as it was
-          if (whole == nullptr) {
-            console.Beep();
-            break;
-          }
-          ShowPreview(console, *whole, {PreviewTarget::kExclusionPage, 1}, ReportFileName(*whole));
-          console.SetColors(C(7), C(1));
-          ShowExclusions(console, exclusions);
-          ShowLegend(console);
-          previous = 0;
-          break;
+        case kF2:
         case kF3:
-          if (options == nullptr) {
-            console.Beep();
-            break;
+          switch (OpenSidePage(console, settings, key, {PreviewTarget::kExclusionPage, 1})) {
+            case SidePageEnd::kPageRestarts:
+              restart = true;
+              break;
+            case SidePageEnd::kPageRedrawn:  // the page as it was
+              ShowLegend(console);
+              previous = 0;
+              break;
+            case SidePageEnd::kRefused:
+              break;
           }
-          EditOptions(console, *options);
-          console.SetColors(C(7), C(1));
-          ShowExclusions(console, exclusions);
-          restart = true;
           break;
         default:
           console.Beep();
@@ -137,18 +122,6 @@ static KeyResult EditExclusions(Console& console, ExclusionList& exclusions,
       }
     }
   }
-}
-
-KeyResult EditExclusions(Console& console, ExclusionList& exclusions) {
-  return EditExclusions(console, exclusions, nullptr, nullptr);
-}
-
-KeyResult EditExclusions(Console& console, ExclusionList& exclusions, ConversionOptions& options) {
-  return EditExclusions(console, exclusions, &options, nullptr);
-}
-
-KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
-  return EditExclusions(console, settings.exclusions, &settings.options, &settings);
 }
 
 }  // namespace colsift

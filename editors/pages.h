@@ -16,17 +16,13 @@ void ShowTitle(Console& console);
 void ShowSample(Console& console, bool unattended);
 void ShowSampleCaption(Console& console);
 
-// The exclusion page. EditExclusions returns kPgUp, kPgDn or kEsc.
+// The exclusion page of the settings' phrases. EditExclusions returns kPgUp, kPgDn or kEsc;
+// F1, F2 and F3 open their side pages (side_pages.h).
 void ShowExclusions(Console& console, const ExclusionList& exclusions);
-KeyResult EditExclusions(Console& console, ExclusionList& exclusions);
-// The same page with F3 opening the options dialog (options_dialog.h) over `options`.
-KeyResult EditExclusions(Console& console, ExclusionList& exclusions, ConversionOptions& options);
-// The page of the settings' exclusions, with the options dialog on F3 and F2 previewing the
-// report named in the settings.
 KeyResult EditExclusions(Console& console, ConversionSettings& settings);
 
 // The table pages; `table` is kGroupIdTable or kFieldTable. EditTable returns kPgUp, kPgDn or
-// kEsc. F3 opens the options dialog over the settings' options.
+// kEsc; F1, F2 and F3 open their side pages (side_pages.h).
 void DrawTable(Console& console, const ConversionSettings& settings, int table);
 KeyResult EditTable(Console& console, ConversionSettings& settings, int table);
 

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "editors/options_dialog.h"
 #include "editors/pages.h"
-#include "editors/preview_page.h"
+#include "editors/side_pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
@@ -114,27 +113,19 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
         case kPgDn:
         case kEsc:
           return key;
-        case kF2:  // the preview, then the page as it was
-          ShowPreview(console, settings, {table, cursor.row}, ReportFileName(settings));
-          console.SetColors(C(7), C(1));
-          DrawTable(console, settings, table);
-          ShowTableLegend(console, table);
-          break;
         case kF1:
-          if (table == kFieldTable) {
-            ShowFieldHelp(console);
-          } else {
-            ShowGroupHelp(console);
-          }
-          console.SetColors(C(7), C(1));
-          DrawTable(console, settings, table);
-          restart = true;
-          break;
+        case kF2:
         case kF3:
-          EditOptions(console, settings.options);
-          console.SetColors(C(7), C(1));
-          DrawTable(console, settings, table);
-          restart = true;
+          switch (OpenSidePage(console, settings, key, {table, cursor.row})) {
+            case SidePageEnd::kPageRestarts:
+              restart = true;
+              break;
+            case SidePageEnd::kPageRedrawn:  // the page as it was
+              ShowTableLegend(console, table);
+              break;
+            case SidePageEnd::kRefused:
+              break;
+          }
           break;
         default:
           console.Beep();

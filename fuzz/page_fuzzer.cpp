@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyResult result = 0;
     if (page == 0) {
       ShowExclusions(console, settings.exclusions);
-      result = EditExclusions(console, settings.exclusions);
+      result = EditExclusions(console, settings);
     } else {
       DrawTable(console, settings, page - 1);
       result = EditTable(console, settings, page - 1);

@@ -26,7 +26,9 @@ inline constexpr int kTableSlots = 20;
 inline constexpr int kGroupIdTable = 0;
 inline constexpr int kFieldTable = 1;
 // Rows that the editor shows, the listing prints and the conversion reads, by table.
-inline constexpr std::array<int, 2> kRowsInUse = {10, 20};
+inline constexpr int kGroupRows = 10;
+inline constexpr int kFieldRows = 20;
+inline constexpr std::array<int, 2> kRowsInUse = {kGroupRows, kFieldRows};
 // Widths of the Text of a row, by table.
 inline constexpr std::array<int, 2> kTextWidth = {22, 12};
 

@@ -43,7 +43,7 @@ class ScriptedPages : public RunPages {
     shown.push_back("sample");
     sample_unattended = unattended;
   }
-  KeyResult ExclusionPage(Console&, ExclusionList&) override {
+  KeyResult ExclusionPageOfSettings(Console&, ConversionSettings&) override {
     shown.push_back("exclusions");
     return Next(nullptr);
   }

@@ -27,7 +27,7 @@ class ExclusionPage : public PageTest {
   // Runs the page from the start, as the run flow does.
   KeyResult Run() {
     ShowExclusions(console_, exclusions_);
-    return EditExclusions(console_, exclusions_);
+    return EditExclusions(console_, settings_);
   }
   // The entry (1 to 12) whose row carries the marker; 0 when none or more than one does.
   int MarkedEntry() const {
@@ -41,7 +41,8 @@ class ExclusionPage : public PageTest {
     return marked;
   }
 
-  ExclusionList exclusions_;
+  ConversionSettings settings_;
+  ExclusionList& exclusions_ = settings_.exclusions;
 };
 
 TEST_F(ExclusionPage, ShowsTwelveNumberedEntriesInTheirFields) {
@@ -153,11 +154,12 @@ TEST_F(ExclusionPage, RefusesKeysWithoutMeaningWithABeep) {
   const ExclusionList before = exclusions_;
   Key(kDown);
   Keys("\b\t");
-  for (int key : {kLeft, kRight, kIns, kDel, kF2, kF3, kF10}) Key(key);
+  // F2 too: these pages have no preview to open.
+  for (int key : {kLeft, kRight, kIns, kDel, kF2, kF10}) Key(key);
   Key(kPgDn);
   EXPECT_EQ(Run(), kPgDn);
 
-  EXPECT_EQ(console_.BeepCount(), 9);
+  EXPECT_EQ(console_.BeepCount(), 8);
   EXPECT_EQ(MarkedEntry(), 2);
   EXPECT_EQ(exclusions_, before);
 }

@@ -132,15 +132,16 @@ TEST_F(OptionsDialog, OtherKeysBeepAndChangeNothing) {
 }
 
 TEST_F(OptionsDialog, F3OnTheExclusionPageOpensItAndRedrawsThePage) {
-  ExclusionList exclusions;
+  ConversionSettings settings;
+  ExclusionList& exclusions = settings.exclusions;
+  ConversionOptions& options = settings.options;
   exclusions.Phrase(1) = "Volume";
-  ConversionOptions options;
   Keys("Page\r");  // entry 1 edited before the dialog
   Key(kF3);
   Keys(" \x1b");
   Keys({kPgDn});
   ShowExclusions(console_, exclusions);
-  EXPECT_EQ(EditExclusions(console_, exclusions, options), kPgDn);
+  EXPECT_EQ(EditExclusions(console_, settings), kPgDn);
   EXPECT_EQ(options, ConversionOptions{.quote_doubling = true});
   EXPECT_EQ(exclusions.Phrase(1).substr(0, 5), "Page ");
   // The dialog was up while its keys were read, and the page is whole again afterwards.
@@ -150,15 +151,6 @@ TEST_F(OptionsDialog, F3OnTheExclusionPageOpensItAndRedrawsThePage) {
   EXPECT_EQ(console_.RowText(12), std::string(22, ' ') + " 4.");
   EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
   EXPECT_EQ(console_.CharAt(9, 20), kMarkerCode);  // the page starts again on entry 1
-}
-
-TEST_F(OptionsDialog, F3BeepsOnAnExclusionPageWithoutOptions) {
-  ExclusionList exclusions;
-  Key(kF3);
-  Key(kPgDn);
-  ShowExclusions(console_, exclusions);
-  EXPECT_EQ(EditExclusions(console_, exclusions), kPgDn);
-  EXPECT_EQ(console_.BeepCount(), 1);
 }
 
 TEST_F(OptionsDialog, F3OnBothTablePagesSwitchesTheSettingsOptions) {

@@ -66,9 +66,9 @@ TEST_F(StepNumbers, FailureInsideAPageLeavesThatRoutinesStepInForce) {
       {"exclusion rows", 9, 23,
        [](FailingConsole& c, ConversionSettings& s) { ShowExclusions(c, s.exclusions); }, 3000},
       {"exclusion editor", 9, 20,
-       [](FailingConsole& c, ConversionSettings& s) { EditExclusions(c, s.exclusions); }, 4000},
+       [](FailingConsole& c, ConversionSettings& s) { EditExclusions(c, s); }, 4000},
       {"exclusion keys", 0, 0,
-       [](FailingConsole& c, ConversionSettings& s) { EditExclusions(c, s.exclusions); }, 4000},
+       [](FailingConsole& c, ConversionSettings& s) { EditExclusions(c, s); }, 4000},
       {"table heading", 9, 19,
        [](FailingConsole& c, ConversionSettings& s) { DrawTable(c, s, kGroupIdTable); }, 5000},
       {"table keys", 0, 0,
@@ -130,7 +130,7 @@ TEST_F(StepNumbers, CallersStepIsBackAfterEachPageReturns) {
   EXPECT_EQ(CurrentStep(), 60);
   ShowExclusions(console_, settings.exclusions);
   Keys({kF1, kF1, kPgUp});
-  EXPECT_EQ(EditExclusions(console_, settings.exclusions), kPgUp);
+  EXPECT_EQ(EditExclusions(console_, settings), kPgUp);
   EXPECT_EQ(CurrentStep(), 60);
 }
 

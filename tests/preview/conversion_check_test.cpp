@@ -1,4 +1,4 @@
-#include "convert/conversion_check.h"
+#include "preview/conversion_check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
-#include "platform/report_reader.h"
-#include "report_files.h"
+#include "preview/check_text.h"
 
 namespace colsift::testing {
 namespace {
 
-class ConversionCheck : public ReportFileTest {};
+class ConversionCheck : public ::testing::Test {};
 
 TEST_F(ConversionCheck, CountsLinesAndNamesTheSuspectOnes) {
   // Columns: 1-6 name (C), 8-13 amount (N), 15-19 code (untyped).
@@ -37,8 +37,8 @@ TEST_F(ConversionCheck, CountsLinesAndNamesTheSuspectOnes) {
                                           .Field(1, 6, kTypeCharacter)
                                           .Field(8, 6, kTypeNumeric)
                                           .Field(15, 5, kTypeNone);
-  platform::ReportReader reader(WriteReport(report));
-  const CheckSummary summary = CheckReport(settings, reader);
+  MemorySource source(report);
+  const CheckSummary summary = CheckReport(settings, source);
   EXPECT_EQ(summary.lines_read, 12u);
   EXPECT_EQ(summary.blank, 1u);
   EXPECT_EQ(summary.excluded, 2u);
@@ -89,8 +89,8 @@ TEST_F(ConversionCheck, KeepsTwentySuspectLinesAndStopsWhereTheConversionWould) 
   report += "HEAD\r\nafter\r\n";
   const ConversionSettings settings =
       Settings().Group("HEAD", 0, 2, kTypeCharacter).Field(1, 3, kTypeCharacter);
-  platform::ReportReader reader(WriteReport(report));
-  const CheckSummary summary = CheckReport(settings, reader);
+  MemorySource source(report);
+  const CheckSummary summary = CheckReport(settings, source);
   EXPECT_EQ(summary.suspect_count, 30u);
   EXPECT_EQ(summary.suspects.size(), CheckSummary::kMostSuspects);
   EXPECT_EQ(summary.stopped_at_line, 31u);

@@ -1,4 +1,4 @@
-#include "convert/line_inspector.h"
+#include "preview/line_inspector.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
 #include "convert/line_converter.h"
-#include "editors/preview_report.h"
+#include "preview/preview_report.h"
 #include "platform/report_reader.h"
 #include "report_files.h"
 

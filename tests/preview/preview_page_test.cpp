@@ -1,4 +1,4 @@
-#include "editors/preview_page.h"
+#include "preview/preview_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "../editors/page_test_support.h"
 #include "convert/line_converter.h"
 #include "editors/pages.h"
+#include "editors/side_pages.h"
 #include "report_files.h"
 
 namespace colsift::testing {
@@ -26,6 +27,11 @@ class PreviewPage : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     report_ = files_.WriteReport(DirectoryListing());
+    SetPreviewOpener(&PreviewSettingsReport);  // as the program does
+  }
+  void TearDown() override {
+    SetPreviewOpener(nullptr);
+    PageTest::TearDown();
   }
   ::testing::AssertionResult RowStarts(int row, const std::string& prefix) const {
     const std::string text = console_.RowText(row);

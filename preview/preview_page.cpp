@@ -1,15 +1,17 @@
 // The live preview of the report under the settings being edited.
 
-#include "editors/preview_page.h"
+#include "preview/preview_page.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "convert/conversion_check.h"
 #include "editors/glyphs.h"
-#include "editors/preview_report.h"
+#include "platform/files.h"
 #include "platform/run_error.h"
+#include "preview/check_text.h"
+#include "preview/conversion_check.h"
+#include "preview/preview_report.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/keys.h"
@@ -44,7 +46,7 @@ std::string TwoDigits(int number) {
 
 // The first group id table row of a trigger line.
 int FirstGroupRow(const LineClass& line) {
-  for (int row = 1; row <= 10; ++row) {
+  for (int row = 1; row <= kGroupRows; ++row) {
     if (line.Triggers(row)) return row;
   }
   return 0;
@@ -76,7 +78,7 @@ std::string KindText(const LineClass& line) {
       return "Excluded by phrase " + std::to_string(line.phrase);
     case LineKind::kTrigger: {
       std::string rows;
-      for (int row = 1; row <= 10; ++row) {
+      for (int row = 1; row <= kGroupRows; ++row) {
         if (line.Triggers(row)) rows += (rows.empty() ? "" : ",") + std::to_string(row);
       }
       return "Group id line of row " + rows;
@@ -208,7 +210,8 @@ class PreviewView {
     console_.SetColors(C(0), C(7));
     console_.MoveCursor(kInfoRow, 1);
     console_.WriteText(Padded(" Checking the report...", kScreenColumns));
-    const CheckSummary summary = CheckReport(settings_, report_.Reader());
+    platform::InputFile report = platform::InputFile::Open(report_.Name());
+    const CheckSummary summary = CheckReport(settings_, report);
     ShowCheckPage(console_, CheckReportLines(settings_, summary));
   }
 
@@ -393,6 +396,11 @@ void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTa
   } catch (const RunError&) {
     console.Beep();
   }
+}
+
+void PreviewSettingsReport(Console& console, ConversionSettings& settings,
+                           const PreviewTarget& target) {
+  ShowPreview(console, settings, target, ReportFileName(settings));
 }
 
 }  // namespace colsift

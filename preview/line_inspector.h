@@ -1,21 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/conversion_plan.h"
-#include "convert/line_builder.h"
+#include "convert/line_observer.h"
 #include "convert/pattern_scanner.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
 
-// What the conversion does with one line.
-enum class LineKind { kBlank, kExcluded, kTrigger, kData };
-
+// What the conversion does with a line, in the terms of the tables.
 struct LineClass {
   LineKind kind = LineKind::kBlank;
   int phrase = 0;           // kExcluded: the lowest-numbered phrase (1..12) the line holds
@@ -26,9 +24,8 @@ struct LineClass {
   }
 };
 
-// Looks at single lines the way the conversion does, through the engine's own plan, scanner
-// and line builder, so that what it reports for a line is what a conversion of the report
-// does with that line.
+// Looks at single lines the way the conversion does, through the engine's own plan and
+// scanner, for the lines of the preview that no conversion passes.
 class LineInspector {
  public:
   explicit LineInspector(const ConversionSettings& settings);
@@ -41,32 +38,17 @@ class LineInspector {
 
   // Class of a line as SeenLine gives it.
   LineClass Classify(std::string_view seen) const;
+  // Class of a line whose facts the engine found.
+  LineClass ClassOf(std::string_view seen, const LineFacts& facts) const;
 
-  // Takes the group values of a trigger line into `values` (ConversionPlan::groups order), as
-  // the conversion would; other lines leave them. Throws RunError(5) when a triggered row can't
-  // be cut (Start below 1, negative Length).
-  void TakeGroupValues(std::string_view seen, GroupValues& values);
-
-  // The delimited line, without its CR LF, that the conversion writes for the line when the
-  // group values are `values`; nothing when it writes no line for it.
-  std::optional<std::string> DelimitedLine(std::string_view seen, const GroupValues& values);
-
-  // The group id table row (1..10) behind group column k of the plan.
-  int GroupRowOfColumn(size_t k) const { return group_rows_.at(k); }
-  size_t GroupColumnCount() const { return group_rows_.size(); }
   // True when the field table has a row that gives values, so data lines are written.
   bool WritesFields() const { return !plan_.fields.empty(); }
 
  private:
-  LineFacts FactsOf(std::string_view seen) const;
-
   const ConversionSettings& settings_;
   ConversionPlan plan_;
   PatternScanner scanner_;
-  LineBuilder builder_;
-  std::vector<int> group_rows_;  // table row of each plan group column
   std::vector<std::pair<int, std::string>> phrases_;  // phrase number, trimmed upper-cased
-  OutputBuffer out_;
 };
 
 }  // namespace colsift

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/report_reader.h"
+#include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
@@ -26,7 +26,7 @@ struct CheckSummary {
   uint64_t excluded = 0;
   std::array<uint64_t, kPhraseCount> by_phrase{};  // by phrase number - 1
   uint64_t triggers = 0;
-  std::array<uint64_t, 10> by_group_row{};         // by group id table row - 1
+  std::array<uint64_t, kGroupRows> by_group_row{};  // by group id table row - 1
   uint64_t written = 0;
   uint64_t skipped = 0;  // data lines that give no output line (no usable field row)
   uint64_t suspect_count = 0;        // every suspect line
@@ -43,13 +43,8 @@ struct CheckSummary {
 // have cut short. `seen` is the line as the conversion sees it.
 std::string SuspectReason(const ConversionSettings& settings, std::string_view seen);
 
-// Reads the report from its first line and classifies every line as the conversion would.
-// `progress` (when set) is called now and then with the lines read so far.
-CheckSummary CheckReport(const ConversionSettings& settings, platform::ReportReader& report,
-                         const std::function<void(uint64_t)>& progress = {});
-
-// The summary as text lines, in the style of the parameter listing.
-std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
-                                          const CheckSummary& summary);
+// Runs the conversion engine over the report from its first line, writing nothing, and sums
+// up what it does with each line.
+CheckSummary CheckReport(const ConversionSettings& settings, ByteSource& report);
 
 }  // namespace colsift

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/line_inspector.h"
+#include "convert/line_builder.h"
 #include "platform/report_reader.h"
+#include "preview/line_inspector.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
@@ -34,23 +35,22 @@ class PreviewReport {
   // The settings changed: classify and build again with them.
   void SettingsChanged();
 
+  const std::string& Name() const { return name_; }
   const ConversionSettings& Settings() const { return settings_; }
   platform::ReportReader& Reader() { return reader_; }
 
  private:
   static constexpr uint64_t kValuesStride = 1024;
 
-  // The group values in force before line n; false when the conversion stops before it.
-  bool ValuesBefore(uint64_t n, GroupValues& values, uint64_t* stopped_at);
-
+  const std::string name_;
   const ConversionSettings& settings_;
   platform::ReportReader reader_;
   std::unique_ptr<LineInspector> inspector_;
   std::vector<GroupValues> values_at_;  // values_at_[i]: before line i * kValuesStride + 1
-  uint64_t stop_line_ = 0;
+  uint64_t stop_line_ = 0;  // a trigger line that can't be cut, once found
   // The values before the line asked for last, so that a walk down goes on from there.
   uint64_t last_line_ = 0;
-  GroupValues last_values_;  // a trigger line that can't be cut, once found
+  GroupValues last_values_;
 };
 
 }  // namespace colsift

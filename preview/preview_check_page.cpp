@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editors/glyphs.h"
-#include "editors/preview_page.h"
+#include "preview/preview_page.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/keys.h"

@@ -3,17 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "editors/side_pages.h"
 #include "screen/console.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
-
-// Which page opened the preview, and the row under its cursor.
-struct PreviewTarget {
-  static constexpr int kExclusionPage = -1;
-  int table = kExclusionPage;  // kExclusionPage, kGroupIdTable or kFieldTable
-  int row = 1;                 // the table row under the table cursor
-};
 
 // The report under the settings being edited: a column ruler, the lines marked by what the
 // conversion does with them, the target row's columns highlighted, and the delimited line of
@@ -26,6 +20,11 @@ void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTa
 
 // The name of the report the settings are for, as it is opened.
 std::string ReportFileName(const ConversionSettings& settings);
+
+// ShowPreview of the report the settings are for: what F2 opens on the pages (a
+// PreviewOpener, side_pages.h).
+void PreviewSettingsReport(Console& console, ConversionSettings& settings,
+                           const PreviewTarget& target);
 
 // The check of the conversion as a page of the text window; returns on F2 or F4.
 void ShowCheckPage(Console& console, const std::vector<std::string>& lines);

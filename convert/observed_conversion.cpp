@@ -1,0 +1,69 @@
+// The engine run for observers: the same loop and the same per-line work as a conversion, with
+// each line's decision handed out as it is made.
+
+#include "convert/line_observer.h"
+#include "convert/stream_converter.h"
+
+namespace colsift {
+namespace {
+
+// Ends an observed run at the line that stops the conversion.
+struct ConversionStopped {};
+
+// Output nobody reads: an observer sees each line as it is written.
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const char*, size_t) override {}
+};
+
+}  // namespace
+
+ConversionCounts StreamConverter::RunObserved(ByteSource& source, ByteSink& sink,
+                                              const GroupValues& incoming,
+                                              LineObserver& observer) {
+  builder_.SetValues(incoming);
+  observer_ = &observer;
+  try {
+    Convert(source, sink, {});
+  } catch (const ConversionStopped&) {
+  }
+  observer_ = nullptr;
+  return counts_;
+}
+
+bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
+                               const char* readable_end) {
+  LineDecision decision;
+  decision.number = counts_.lines_read;
+  decision.seen = line;
+  decision.facts = facts;
+  decision.kind = KindOf(facts);
+  if (decision.kind == LineKind::kTrigger) {
+    // Asked of the plan before the builder would refuse the line.
+    if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {
+      decision.uncut_row = plan_.groups[static_cast<size_t>(column)].row;
+      decision.values = &builder_.Values();
+      observer_->Observe(decision);
+      throw ConversionStopped{};
+    }
+  }
+  const size_t before = output_.size();
+  decision.wrote = builder_.Apply(line, facts, output_, readable_end);
+  if (decision.wrote) {
+    constexpr size_t kLineEnd = 2;  // CR LF
+    decision.written = std::string_view(output_.data() + before,
+                                        output_.size() - before - kLineEnd);
+  }
+  decision.values = &builder_.Values();
+  observer_->Observe(decision);
+  return decision.wrote;
+}
+
+uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
+                           LineObserver& observer, const GroupValues& incoming) {
+  StreamConverter converter(settings, ConvertBuffers{});
+  DiscardSink sink;
+  return converter.RunObserved(source, sink, incoming, observer).lines_read;
+}
+
+}  // namespace colsift

@@ -1,0 +1,67 @@
+#include "preview/check_text.h"
+
+#include "convert/conversion_plan.h"
+
+namespace colsift {
+namespace {
+
+// Right-aligns `number` in `width` columns.
+std::string Aligned(uint64_t number, int width) {
+  std::string text = std::to_string(number);
+  if (text.size() < static_cast<size_t>(width)) {
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
+                                          const CheckSummary& summary) {
+  std::vector<std::string> lines;
+  const auto count_line = [&lines](const std::string& label, uint64_t number) {
+    std::string line = "        " + label;
+    if (line.size() < 34) line.append(34 - line.size(), ' ');
+    lines.push_back(line + Aligned(number, 12));
+  };
+  lines.push_back("     Check of the conversion:");
+  lines.push_back(" ");
+  count_line("Lines read", summary.lines_read);
+  count_line("Blank", summary.blank);
+  count_line("Excluded", summary.excluded);
+  for (int k = 1; k <= kPhraseCount; ++k) {
+    const std::string_view phrase = TrimSpaces(settings.exclusions.Phrase(k));
+    if (phrase.empty()) continue;
+    count_line("  " + Aligned(static_cast<uint64_t>(k), 2) + ". " + std::string(phrase.substr(0, 20)),
+               summary.by_phrase.at(static_cast<size_t>(k - 1)));
+  }
+  count_line("Group id lines", summary.triggers);
+  for (int row = 1; row <= kGroupRows; ++row) {
+    const std::string_view trigger = TrimSpaces(settings.GroupIdTable().Row(row).text);
+    if (trigger.empty()) continue;
+    count_line("  " + Aligned(static_cast<uint64_t>(row), 2) + ". " +
+                   std::string(trigger.substr(0, 20)),
+               summary.by_group_row.at(static_cast<size_t>(row - 1)));
+  }
+  count_line("Written", summary.written);
+  count_line("Skipped (no field rows)", summary.skipped);
+  lines.push_back(" ");
+  if (summary.stopped_at_line != 0) {
+    lines.push_back("     Line " + std::to_string(summary.stopped_at_line) + ": group row " +
+                    std::to_string(summary.stopped_group_row) +
+                    " can't be cut (Start below 1 or Length below 0);");
+    lines.push_back("     the conversion stops there with error 5.");
+    lines.push_back(" ");
+  }
+  lines.push_back("     Suspect Lines: " + std::to_string(summary.suspect_count) +
+                  (summary.suspect_count > summary.suspects.size()
+                       ? " (the first " + std::to_string(summary.suspects.size()) + " shown)"
+                       : ""));
+  if (!summary.suspects.empty()) lines.push_back(" ");
+  for (const SuspectLine& suspect : summary.suspects) {
+    lines.push_back("        Line " + Aligned(suspect.line, 8) + ": " + suspect.reason);
+  }
+  return lines;
+}
+
+}  // namespace colsift

@@ -1,0 +1,132 @@
+#include "preview/preview_report.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "convert/line_observer.h"
+
+namespace colsift {
+namespace {
+
+// Lines first..last of the report, each ended by a LF, as a source for the engine: the
+// reader has split them exactly as the engine would.
+class ReportLines : public ByteSource {
+ public:
+  ReportLines(platform::ReportReader& reader, uint64_t first, uint64_t last)
+      : reader_(reader), next_(first), last_(last) {}
+
+  size_t Read(char* buffer, size_t capacity) override {
+    while (pending_.size() - taken_ < capacity && next_ <= last_) {
+      pending_.erase(0, taken_);
+      taken_ = 0;
+      if (!reader_.ReadLine(next_++, line_)) {
+        next_ = last_ + 1;
+        break;
+      }
+      pending_ += line_;
+      pending_ += '\n';
+    }
+    const size_t size = std::min(capacity, pending_.size() - taken_);
+    std::memcpy(buffer, pending_.data() + taken_, size);
+    taken_ += size;
+    return size;
+  }
+
+ private:
+  platform::ReportReader& reader_;
+  uint64_t next_;
+  uint64_t last_;
+  std::string line_;
+  std::string pending_;
+  size_t taken_ = 0;  // bytes of pending_ already read
+};
+
+// Watches the engine on its way from line `first` down to `target`: keeps the group values
+// at the checkpoints it passes and what it writes for the target.
+class TargetObserver : public LineObserver {
+ public:
+  TargetObserver(uint64_t first, uint64_t target, uint64_t stride,
+                 std::vector<GroupValues>& values_at)
+      : first_(first), target_(target), stride_(stride), values_at_(values_at) {}
+
+  void Observe(const LineDecision& line) override {
+    const uint64_t n = first_ - 1 + line.number;
+    if (line.uncut_row != 0) {
+      stopped_at = n;
+      return;
+    }
+    if (n == target_) {
+      if (line.wrote) written = std::string(line.written);
+      return;
+    }
+    values_before_target = *line.values;
+    if (n % stride_ == 0 && n / stride_ == values_at_.size()) values_at_.push_back(*line.values);
+  }
+
+  uint64_t stopped_at = 0;
+  std::optional<std::string> written;
+  GroupValues values_before_target;
+
+ private:
+  const uint64_t first_;
+  const uint64_t target_;
+  const uint64_t stride_;
+  std::vector<GroupValues>& values_at_;
+};
+
+}  // namespace
+
+PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& settings)
+    : name_(name), settings_(settings), reader_(name) {
+  SettingsChanged();
+}
+
+void PreviewReport::SettingsChanged() {
+  inspector_ = std::make_unique<LineInspector>(settings_);
+  values_at_.assign(1, GroupValues{});
+  stop_line_ = 0;
+  last_line_ = 0;
+}
+
+bool PreviewReport::Line(uint64_t n, std::string& seen) {
+  std::string raw;
+  if (!reader_.ReadLine(n, raw)) {
+    seen.clear();
+    return false;
+  }
+  seen = inspector_->SeenLine(raw);
+  return true;
+}
+
+std::optional<std::string> PreviewReport::DelimitedLine(uint64_t n, uint64_t* stopped_at) {
+  *stopped_at = 0;
+  std::string seen;
+  if (!Line(n, seen)) return std::nullopt;
+  if (Classify(seen).kind != LineKind::kData || !inspector_->WritesFields()) return std::nullopt;
+  if (stop_line_ != 0 && stop_line_ < n) {
+    *stopped_at = stop_line_;
+    return std::nullopt;
+  }
+  // The engine starts from the nearest values known before the line.
+  uint64_t slot = (n - 1) / kValuesStride;
+  if (slot >= values_at_.size()) slot = values_at_.size() - 1;
+  uint64_t from = slot * kValuesStride + 1;
+  GroupValues values = values_at_[slot];
+  if (last_line_ != 0 && last_line_ <= n && last_line_ > from) {
+    from = last_line_;
+    values = last_values_;
+  }
+  TargetObserver observer(from, n, kValuesStride, values_at_);
+  ReportLines lines(reader_, from, n);
+  ObserveConversion(settings_, lines, observer, values);
+  if (observer.stopped_at != 0) {
+    stop_line_ = observer.stopped_at;
+    *stopped_at = stop_line_;
+    return std::nullopt;
+  }
+  last_line_ = n;
+  last_values_ = from == n ? values : observer.values_before_target;
+  return observer.written;
+}
+
+}  // namespace colsift
