@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Colsift with its tests and runs the whole suite; --sanitize builds and runs it under
-# ASan+UBSan, --tsan runs the conversion, program and preview suites under ThreadSanitizer.
+# ASan+UBSan, --tsan runs the suites of threaded code under ThreadSanitizer.
 # Usage: scripts/test.sh [--sanitize | --tsan]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,9 +20,10 @@ case ${1:-} in
     dir=$root/build-tsan
     args=(-DCOLSIFT_TSAN=ON)
     # The suites whose code runs on several threads: the engine with its parallel conversion,
-    # the program around it (including the built binary) and the preview's whole-file check.
-    # The terminal scripts carry no label and stay out.
-    select=(-L '^(convert|app|preview)$')
+    # the program around it (including the built binary), the preview's whole-file check, and
+    # the file layer whose injected faults the workers share. The terminal scripts carry no
+    # label and stay out.
+    select=(-L '^(platform|convert|app|preview)$')
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     # GCC 12's ThreadSanitizer fails at start, now and then, when the kernel spreads mappings
     # over more address bits than it expects (vm.mmap_rnd_bits 32); without address
