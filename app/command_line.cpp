@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/text_trim.h"
+
 namespace colsift {
 namespace {
 
@@ -12,13 +14,6 @@ std::string UpperAscii(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
-}
-
-std::string TrimSpaces(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 // The long options that take a value, in the forms --name=VALUE and --name VALUE.

@@ -1,22 +1,8 @@
 #include "convert/conversion_plan.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace colsift {
-
-std::string_view TrimSpaces(std::string_view text) {
-  // Report columns are often padded with long runs of spaces: skip them eight at a time.
-  constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  uint64_t word;
-  while (last - first >= 8 && (std::memcpy(&word, last - 8, 8), word == kEightSpaces)) last -= 8;
-  while (last > first && last[-1] == ' ') --last;
-  while (last - first >= 8 && (std::memcpy(&word, first, 8), word == kEightSpaces)) first += 8;
-  while (first < last && *first == ' ') ++first;
-  return {first, static_cast<size_t>(last - first)};
-}
 
 std::string UpperCased(std::string_view text) {
   std::string upper(text);

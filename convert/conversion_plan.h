@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_trim.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
@@ -57,9 +58,6 @@ struct ConversionPlan {
 };
 
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);
-
-// Removes spaces (code 32) at both ends and nothing else.
-std::string_view TrimSpaces(std::string_view text);
 
 // The text with a to z turned into A to Z and every other byte unchanged.
 std::string UpperCased(std::string_view text);

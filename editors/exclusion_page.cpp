@@ -10,6 +10,7 @@
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
@@ -27,21 +28,21 @@ std::string ShownPhrase(const ExclusionList& exclusions, int entry) {
 }
 
 void ShowLegend(Console& console) {
-  DrawBox(console, 22, 1, 24, 80, kBoxSingle, C(7), C(0), 0);
+  DrawBox(console, 22, 1, 24, 80, kBoxSingle, C(kLegendFrameFg), C(kLegendBg), 0);
   console.MoveCursor(23, 5);
-  PrintMarked(console, C(14),
+  PrintMarked(console, C(kLegendKeyFg),
               "{F1}Help {pg" + kDot + kUpDown + "} {Enter}Next {Arrow" + kDot + kUpDown +
                   "}Move {Home" + kDot + "End}Top" + kDot + "Bot {Esc}Abort",
-              C(0));
+              C(kLegendTextFg));
 }
 
 }  // namespace
 
 void ShowExclusions(Console& console, const ExclusionList& exclusions) {
   StepScope scope(3000);
-  console.SetColors(C(7), C(1));
+  console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
-  console.SetColors(C(1), C(7));
+  console.SetColors(C(kEntryFg), C(kEntryBg));
   for (int entry = 1; entry <= kPhraseCount; ++entry) {
     console.MoveCursor(RowOf(entry), kEntryColumn);
     std::string number = std::to_string(entry);
@@ -60,17 +61,17 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
     bool restart = false;
     while (!restart) {
       if (previous != 0) {
-        console.SetColors(C(7), C(1));
+        console.SetColors(C(kWindowFg), C(kWindowBg));
         console.MoveCursor(RowOf(previous), kMarkerColumn);
         console.WriteText(" ");
-        console.SetColors(C(1), C(7));
+        console.SetColors(C(kEntryFg), C(kEntryBg));
         console.MoveCursor(RowOf(previous), kPhraseColumn);
         console.WriteText(ShownPhrase(exclusions, previous));
       }
-      console.SetColors(C(30), C(1));
+      console.SetColors(C(kMarkerFg), C(kWindowBg));
       console.MoveCursor(RowOf(current), kMarkerColumn);
       console.WriteText(kMarker);
-      console.SetColors(C(14), C(0));
+      console.SetColors(C(kCurrentFg), C(kCurrentBg));
       console.MoveCursor(RowOf(current), kPhraseColumn);
       console.WriteText(ShownPhrase(exclusions, current));
 

@@ -10,11 +10,15 @@
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
 
 constexpr int kFirstHelpRow = 10;
+// The footer's box is yellow on the window's blue, its arrow blinking bright cyan.
+constexpr int kFooterFg = 14;
+constexpr int kFooterArrowFg = 27;
 
 constexpr std::string_view kExclusionHelp[] = {
     "          Enter up to 12 words or phrases for exclusion checking on the",
@@ -73,28 +77,28 @@ const std::string kTableMoreKeys = "          More keys: {F2}=Preview ({Space} m
 // every help line starts with) and the page's further keys on row 24.
 void ShowHelpText(Console& console, std::span<const std::string_view> lines,
                   const std::string& more_keys) {
-  console.SetColors(C(7), C(1));
+  console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
   console.MoveCursor(kFirstHelpRow, 1);
   for (std::string_view line : lines) {
     console.WriteLine(line.empty() ? std::string(10, ' ') : std::string(line));
   }
   console.MoveCursor(kMoreKeysRow, 1);
-  PrintMarked(console, C(14), more_keys, C(7));
+  PrintMarked(console, C(kLegendKeyFg), more_keys, C(kWindowFg));
 }
 
 }  // namespace
 
 void HelpFooter(Console& console) {
   StepScope scope(13000);
-  console.SetColors(C(14), C(1));
+  console.SetColors(C(kFooterFg), C(kWindowBg));
   console.MoveCursor(21, 70);
   console.WriteText("\xDA\xC4\xC4\xC4\xC4\xC4\xBF");
   console.MoveCursor(22, 70);
   console.WriteText("\xB3     \xB3");
   console.MoveCursor(23, 70);
   console.WriteText("\xC0\xC4\xC4\xC4\xC4\xC4\xD9");
-  console.SetColors(C(27), C(1));
+  console.SetColors(C(kFooterArrowFg), C(kWindowBg));
   console.MoveCursor(22, 72);
   console.WriteText("\x11\xC4\xD9");
   WaitKey(console, "");

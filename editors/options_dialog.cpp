@@ -7,9 +7,21 @@
 #include "screen/colour_map.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
+
+// A white frame on blue, the title and the legend on white: black text, red keys; the marker
+// red, the options as entries.
+constexpr int kDialogFrameFg = 7;
+constexpr int kDialogFrameBg = 1;
+constexpr int kDialogTitleFg = 1;
+constexpr int kDialogTitleBg = 7;
+constexpr int kDialogKeyFg = 4;
+constexpr int kDialogLegendFg = 0;
+constexpr int kDialogMarkerFg = 4;
+
 
 using Layout = OptionsDialogLayout;
 
@@ -20,29 +32,29 @@ std::string StateText(const ConversionOptions& options, int index) {
 }
 
 void DrawFrame(Console& console) {
-  DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble, C(7),
-          C(1), 1);
+  DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble, C(kDialogFrameFg),
+          C(kDialogFrameBg), 1);
   const std::string title = "Conversion Options";
-  console.SetColors(C(1), C(7));
+  console.SetColors(C(kDialogTitleFg), C(kDialogTitleBg));
   console.MoveCursor(Layout::kTitleRow,
                      (Layout::kLeft + Layout::kRight + 1 - static_cast<int>(title.size())) / 2);
   console.WriteText(title);
   console.MoveCursor(Layout::kLegendRow, Layout::kStateColumn);
-  PrintMarked(console, C(4),
+  PrintMarked(console, C(kDialogKeyFg),
               "{Space" + kDot + "Enter}Switch  {Arrow" + kDot + kUpDown + "}Move  {Esc}Return",
-              C(0));
+              C(kDialogLegendFg));
 }
 
 // One option line: the marker and the highlight when it is the current one.
 void DrawOption(Console& console, const ConversionOptions& options, int index, bool current) {
   const int row = RowOfOption(index);
-  console.SetColors(C(4), C(7));
+  console.SetColors(C(kDialogMarkerFg), C(kEntryBg));
   console.MoveCursor(row, Layout::kMarkerColumn);
   console.WriteText(current ? kMarker : " ");
   if (current) {
-    console.SetColors(C(14), C(0));
+    console.SetColors(C(kCurrentFg), C(kCurrentBg));
   } else {
-    console.SetColors(C(1), C(7));
+    console.SetColors(C(kEntryFg), C(kEntryBg));
   }
   console.MoveCursor(row, Layout::kStateColumn);
   console.WriteText(StateText(options, index) + " " +

@@ -5,6 +5,7 @@
 #include "editors/options_dialog.h"
 #include "editors/pages.h"
 #include "screen/colour_map.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
@@ -23,7 +24,7 @@ void ShowHelpOf(Console& console, int table) {
 }
 
 void RedrawPage(Console& console, const ConversionSettings& settings, int table) {
-  console.SetColors(C(7), C(1));
+  console.SetColors(C(kWindowFg), C(kWindowBg));
   if (table == PreviewTarget::kExclusionPage) {
     ShowExclusions(console, settings.exclusions);
   } else {

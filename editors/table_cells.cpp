@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/text_trim.h"
 #include "settings/field_format.h"
 #include "settings/table_layout.h"
 #include "settings/type_letter.h"
@@ -53,9 +54,8 @@ std::string ShownTableRow(int table, int row_number, const TableRow& row) {
 }
 
 std::optional<int16_t> ReadCellNumber(std::string_view typed) {
-  const size_t first = typed.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  std::string_view number = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  std::string_view number = TrimSpaces(typed);
+  if (number.empty()) return std::nullopt;
 
   bool negative = false;
   if (number.front() == '+' || number.front() == '-') {

@@ -10,6 +10,7 @@
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 #include "settings/table_layout.h"
 
 namespace colsift {
@@ -61,11 +62,11 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
     bool restart = false;
     while (!restart) {
       if (previous.screen_row != 0) {
-        console.SetColors(C(1), C(7));
+        console.SetColors(C(kEntryFg), C(kEntryBg));
         RedrawCell(console, rows, table, previous);
       }
       previous = PlaceOf(table, cursor);
-      console.SetColors(C(14), C(0));
+      console.SetColors(C(kCurrentFg), C(kCurrentBg));
       RedrawCell(console, rows, table, previous);
 
       std::string typed;

@@ -9,6 +9,7 @@
 #include "platform/step_number.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
+#include "screen/palette.h"
 #include "settings/table_layout.h"
 
 namespace colsift {
@@ -16,14 +17,14 @@ void DrawTable(Console& console, const ConversionSettings& settings, int table) 
   StepScope scope(5000);
   const TableLayout& layout = LayoutOfTable(table);
   const ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
-  console.SetColors(C(7), C(1));
+  console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
   for (int window = 0; window < layout.windows; ++window) {
     const int left = layout.left_columns.at(static_cast<size_t>(window));
-    console.SetColors(C(14), C(3));
+    console.SetColors(C(kHeadingFg), C(kHeadingBg));
     console.MoveCursor(TableLayout::kHeadingScreenRow, left);
     console.WriteText(layout.heading);
-    console.SetColors(C(1), C(7));
+    console.SetColors(C(kEntryFg), C(kEntryBg));
     for (int window_row = 1; window_row <= TableLayout::kRowsPerWindow; ++window_row) {
       const int n = TableLayout::kRowsPerWindow * window + window_row;
       console.MoveCursor(TableLayout::ScreenRowOfRow(n), left);
@@ -34,19 +35,19 @@ void DrawTable(Console& console, const ConversionSettings& settings, int table) 
 
 void ShowTableLegend(Console& console, int table) {
   StepScope scope(6500);
-  DrawBox(console, 21, 1, 24, 79, kBoxSingle, C(7), C(0), 0);
+  DrawBox(console, 21, 1, 24, 79, kBoxSingle, C(kLegendFrameFg), C(kLegendBg), 0);
   console.MoveCursor(22, 6);
-  PrintMarked(console, C(14),
+  PrintMarked(console, C(kLegendKeyFg),
               "{F1}=Help   {pg" + kDot + kUpDown + "}   {Enter}=Next Item    {Esc}=Abort   {Ins" +
                   kDot + "Del}Line",
-              C(0));
+              C(kLegendTextFg));
   const std::string prefix =
       table == kFieldTable ? "{Tab}=Lft-Rte" + kDot + "Window   " : std::string(12, ' ');
   console.MoveCursor(23, 10);
-  PrintMarked(console, C(14),
+  PrintMarked(console, C(kLegendKeyFg),
               prefix + "{Arrow" + kDot + kUpDown + kRightLeft + "}=Move   {Home" + kDot +
                   "End}=Top" + kDot + "Bot",
-              C(0));
+              C(kLegendTextFg));
 }
 
 void RedrawCell(Console& console, const ExtractTable& rows, int table, const CellPlace& place) {

@@ -6,9 +6,31 @@
 #include "platform/step_number.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
+
+// The title area: black on white, the title box blue on yellow with its text bright cyan on
+// blue, the rule under it blue on white.
+constexpr int kTitleAreaFg = 0;
+constexpr int kTitleAreaBg = 7;
+constexpr int kTitleBoxFg = 1;
+constexpr int kTitleBoxBg = 14;
+constexpr int kTitleTextFg = 11;
+constexpr int kTitleTextBg = 1;
+constexpr int kTitleRuleFg = 1;
+constexpr int kTitleRuleBg = 7;
+// The sample's caption box: a red frame, first on blinking bright white, then on white; its
+// text white on red, the arrows blinking bright cyan on red.
+constexpr int kSampleFrameFg = 4;
+constexpr int kSampleFlashBg = 31;
+constexpr int kSampleFrameBg = 7;
+constexpr int kSampleBlankFg = 1;
+constexpr int kSampleTextFg = 7;
+constexpr int kSampleBg = 4;
+constexpr int kSampleArrowFg = 27;
+
 
 const std::string kBar = "\xB3";  // the listing's right edge, column 42
 
@@ -67,20 +89,20 @@ std::string Arrows(char arrow) {
 }  // namespace
 
 void ShowTitle(Console& console) {
-  console.SetColors(C(0), C(7));
+  console.SetColors(C(kTitleAreaFg), C(kTitleAreaBg));
   console.ResetTextWindow();
   console.ClearWindow();
-  DrawBox(console, 1, 30, 6, 52, kBoxDouble, C(1), C(14), 1);
-  console.SetColors(C(11), C(1));
+  DrawBox(console, 1, 30, 6, 52, kBoxDouble, C(kTitleBoxFg), C(kTitleBoxBg), 1);
+  console.SetColors(C(kTitleTextFg), C(kTitleTextBg));
   WriteAt(console, 2, 34, "C O L S I F T");
   WriteAt(console, 3, 40, "by");
   const std::string credit = CreditLine();
   WriteAt(console, 4, 36, credit.size() > 11 ? credit.substr(credit.size() - 11) : credit);
   WriteAt(console, 5, 33, "Version 2.5  1992");
-  console.SetColors(C(1), C(7));
+  console.SetColors(C(kTitleRuleFg), C(kTitleRuleBg));
   WriteAt(console, 8, 1, std::string(80, '\xDC'));
   console.SetTextWindow(9, 24);
-  console.SetColors(C(7), C(1));
+  console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
 }
 
@@ -95,31 +117,31 @@ void ShowSample(Console& console, bool unattended) {
   WriteSampleListing(console);
 
   StepScope scope(2000);
-  DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(4), C(31), 1);
-  console.SetColors(C(7), C(4));
+  DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(kSampleFrameFg), C(kSampleFlashBg), 1);
+  console.SetColors(C(kSampleTextFg), C(kSampleBg));
   ShowSampleCaption(console);
   if (!unattended) console.Pause(5);
 
-  DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(4), C(7), 1);
-  console.SetColors(C(7), C(4));
+  DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(kSampleFrameFg), C(kSampleFrameBg), 1);
+  console.SetColors(C(kSampleTextFg), C(kSampleBg));
   ShowSampleCaption(console);
-  DrawBox(console, 10, 45, 14, 77, kBoxBlank, C(1), C(7), 1);
-  DrawBox(console, 10, 45, 13, 77, kBoxSingle, C(4), C(7), 1);
+  DrawBox(console, 10, 45, 14, 77, kBoxBlank, C(kSampleBlankFg), C(kSampleFrameBg), 1);
+  DrawBox(console, 10, 45, 13, 77, kBoxSingle, C(kSampleFrameFg), C(kSampleFrameBg), 1);
 
-  console.SetColors(C(7), C(4));
+  console.SetColors(C(kSampleTextFg), C(kSampleBg));
   WriteAt(console, 11, 53, "Sample ASCII input:");
-  console.SetColors(C(27), C(4));
+  console.SetColors(C(kSampleArrowFg), C(kSampleBg));
   WriteAt(console, 12, 54, Arrows('\x1B'));
   if (!unattended) console.Pause(3);
 
-  console.SetColors(C(7), C(4));
+  console.SetColors(C(kSampleTextFg), C(kSampleBg));
   WriteAt(console, 11, 53, "Sample DBF Output:  ");
-  console.SetColors(C(27), C(4));
+  console.SetColors(C(kSampleArrowFg), C(kSampleBg));
   WriteAt(console, 12, 54, Arrows('\x19'));
   if (!unattended) console.Pause(3);
 
-  DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(4), C(7), 1);
-  console.SetColors(C(7), C(4));
+  DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(kSampleFrameFg), C(kSampleFrameBg), 1);
+  console.SetColors(C(kSampleTextFg), C(kSampleBg));
   ShowSampleCaption(console);
 }
 

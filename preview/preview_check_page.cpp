@@ -9,6 +9,7 @@
 #include "screen/colour_map.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
@@ -18,7 +19,7 @@ constexpr int kRowsShown = 15;  // rows 9 to 23; the help line is on row 24
 constexpr int kHelpRow = 24;
 
 void DrawCheckPage(Console& console, const std::vector<std::string>& lines, size_t top) {
-  console.SetColors(C(7), C(1));
+  console.SetColors(C(kWindowFg), C(kWindowBg));
   for (int i = 0; i < kRowsShown; ++i) {
     const size_t n = top + static_cast<size_t>(i);
     std::string text = n < lines.size() ? lines[n] : "";
@@ -26,14 +27,14 @@ void DrawCheckPage(Console& console, const std::vector<std::string>& lines, size
     console.MoveCursor(kFirstRow + i, 1);
     console.WriteText(text);
   }
-  console.SetColors(C(0), C(7));
+  console.SetColors(C(kInfoLineFg), C(kInfoLineBg));
   console.MoveCursor(kHelpRow, 1);
   console.WriteText(std::string(kScreenColumns, ' '));
   console.MoveCursor(kHelpRow, 2);
-  PrintMarked(console, C(14),
+  PrintMarked(console, C(kLegendKeyFg),
               "{F2" + kDot + "F4}Back {" + kUpDown + "}Scroll {Pg" + kUpDown + "}Page {Home" +
                   kDot + "End}Top" + kDot + "Bot",
-              C(0));
+              C(kInfoLineFg));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editors/glyphs.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "platform/text_trim.h"
 #include "preview/check_text.h"
 #include "preview/conversion_check.h"
 #include "preview/preview_report.h"
@@ -16,6 +17,7 @@
 #include "screen/colour_map.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
@@ -32,6 +34,28 @@ constexpr int kColumnsShown = kScreenColumns - kTextColumn + 1;
 constexpr int kLastColumn = 32767;  // the largest Start a row can hold
 
 const std::string kRuleBar = "\xB3";  // the bar between the marks and the report
+
+// Report text by what the conversion does with the line: blank and excluded lines cyan,
+// trigger lines bright green, data lines bright white.
+constexpr int kDimLineFg = 3;
+constexpr int kTriggerLineFg = 10;
+constexpr int kDataLineFg = 15;
+// The target row's columns, black on green in a trigger line and on cyan in a data line; the
+// marked range black on brown; the column cursor bright white on red, and black on white in
+// the ruler.
+constexpr int kTargetFg = 0;
+constexpr int kTargetTriggerBg = 2;
+constexpr int kTargetDataBg = 3;
+constexpr int kMarkedFg = 0;
+constexpr int kMarkedBg = 6;
+constexpr int kColumnCursorFg = 15;
+constexpr int kColumnCursorBg = 4;
+constexpr int kRulerCursorFg = 0;
+constexpr int kRulerCursorBg = 7;
+// The delimited line yellow on black; why nothing is written, white on black.
+constexpr int kWrittenFg = 14;
+constexpr int kNothingWrittenFg = 7;
+constexpr int kOutputBg = 0;
 
 std::string Padded(std::string text, size_t width) {
   if (text.size() > width) text.resize(width);
@@ -93,13 +117,13 @@ int TextColor(LineKind kind) {
   switch (kind) {
     case LineKind::kBlank:
     case LineKind::kExcluded:
-      return C(3);
+      return C(kDimLineFg);
     case LineKind::kTrigger:
-      return C(10);
+      return C(kTriggerLineFg);
     case LineKind::kData:
-      return C(15);
+      return C(kDataLineFg);
   }
-  return C(7);
+  return C(kWindowFg);
 }
 
 class PreviewView {
@@ -207,7 +231,7 @@ class PreviewView {
   }
 
   void Check() {
-    console_.SetColors(C(0), C(7));
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
     console_.MoveCursor(kInfoRow, 1);
     console_.WriteText(Padded(" Checking the report...", kScreenColumns));
     platform::InputFile report = platform::InputFile::Open(report_.Name());
@@ -247,10 +271,10 @@ class PreviewView {
         if (at >= left_ && cell < kScreenColumns) ruler[static_cast<size_t>(cell)] = number[i];
       }
     }
-    console_.SetColors(C(14), C(3));
+    console_.SetColors(C(kHeadingFg), C(kHeadingBg));
     console_.MoveCursor(kRulerRow, 1);
     console_.WriteText(ruler);
-    console_.SetColors(C(0), C(7));
+    console_.SetColors(C(kRulerCursorFg), C(kRulerCursorBg));
     console_.MoveCursor(kRulerRow, kTextColumn + column_ - left_);
     console_.WriteText(ruler.substr(static_cast<size_t>(kTextColumn - 1 + column_ - left_), 1));
   }
@@ -261,9 +285,9 @@ class PreviewView {
     const LineClass line = report_.Classify(seen);
     const bool at_cursor = n == cursor_;
     console_.MoveCursor(screen_row, 1);
-    console_.SetColors(at_cursor ? C(14) : C(7), at_cursor ? C(0) : C(1));
+    console_.SetColors(at_cursor ? C(kCurrentFg) : C(kWindowFg), at_cursor ? C(kCurrentBg) : C(kWindowBg));
     console_.WriteText(exists ? MarkOf(line) : "   ");
-    console_.SetColors(C(7), C(1));
+    console_.SetColors(C(kWindowFg), C(kWindowBg));
     console_.WriteText(exists ? kRuleBar : " ");
     if (!exists) {
       console_.WriteText(Padded(n == 1 ? "(the report holds no line)" : "", kColumnsShown));
@@ -277,18 +301,18 @@ class PreviewView {
       const size_t at = static_cast<size_t>(c - 1);
       const char byte = at < seen.size() ? seen[at] : ' ';
       int fg = TextColor(line.kind);
-      int bg = C(1);
+      int bg = C(kWindowBg);
       if (c >= first && c <= last) {
-        fg = C(0);
-        bg = line.kind == LineKind::kTrigger ? C(2) : C(3);
+        fg = C(kTargetFg);
+        bg = line.kind == LineKind::kTrigger ? C(kTargetTriggerBg) : C(kTargetDataBg);
       }
       if (at_cursor && mark_ != 0 && c >= mark_low && c <= mark_high) {
-        fg = C(0);
-        bg = C(6);
+        fg = C(kMarkedFg);
+        bg = C(kMarkedBg);
       }
       if (at_cursor && c == column_) {
-        fg = C(15);
-        bg = C(4);
+        fg = C(kColumnCursorFg);
+        bg = C(kColumnCursorBg);
       }
       console_.SetColors(fg, bg);
       console_.WriteText(std::string(1, byte == '\0' ? ' ' : byte));
@@ -316,7 +340,7 @@ class PreviewView {
       text.append(kScreenColumns - 1 - text.size() - right.size(), ' ');
       text += right;
     }
-    console_.SetColors(C(0), C(7));
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
     console_.MoveCursor(kInfoRow, 1);
     console_.WriteText(Padded(text, kScreenColumns));
   }
@@ -329,12 +353,12 @@ class PreviewView {
     const std::optional<std::string> written =
         exists ? report_.DelimitedLine(cursor_, &stopped_at) : std::nullopt;
     std::string text;
-    int fg = C(14);
+    int fg = C(kWrittenFg);
     if (written) {
       text = *written;
       if (text.size() > kOutputWidth) text = text.substr(0, kOutputWidth - 1) + "\xAF";
     } else {
-      fg = C(7);
+      fg = C(kNothingWrittenFg);
       if (!exists) {
         text = "";
       } else if (stopped_at != 0) {
@@ -348,7 +372,7 @@ class PreviewView {
         text = "Nothing written: " + KindText(line);
       }
     }
-    console_.SetColors(fg, C(0));
+    console_.SetColors(fg, C(kOutputBg));
     const std::string shown = Padded(text, kOutputWidth);
     console_.MoveCursor(kOutputRow, 1);
     console_.WriteText(shown.substr(0, kScreenColumns));
@@ -357,16 +381,16 @@ class PreviewView {
   }
 
   void DrawHelp() {
-    console_.SetColors(C(0), C(7));
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
     console_.MoveCursor(kHelpRow, 1);
     console_.WriteText(std::string(kScreenColumns, ' '));
     console_.MoveCursor(kHelpRow, 2);
     const bool marks = target_.table != PreviewTarget::kExclusionPage;
-    PrintMarked(console_, C(14),
+    PrintMarked(console_, C(kLegendKeyFg),
                 "{F2}Back {" + kUpDown + kRightLeft + "}Move {Pg" + kUpDown + "}Page {Home" +
                     kDot + "End}Top" + kDot + "Bot " + (marks ? "{Space}Mark " : "") +
                     "{F4}Check",
-                C(0));
+                C(kInfoLineFg));
   }
 
   Console& console_;
@@ -383,8 +407,7 @@ class PreviewView {
 }  // namespace
 
 std::string ReportFileName(const ConversionSettings& settings) {
-  const size_t end = settings.input_file_name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : settings.input_file_name.substr(0, end + 1);
+  return std::string(TrimTrailingSpaces(settings.input_file_name));
 }
 
 void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTarget& target,

@@ -3,9 +3,19 @@
 #include <array>
 
 #include "screen/colour_map.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
+
+// The status box: a white double frame on black over a blanked strip, the marked words
+// blinking yellow.
+constexpr int kStatusBlankFg = 1;
+constexpr int kStatusBg = 0;
+constexpr int kStatusFrameFg = 7;
+constexpr int kStatusKeyFg = 30;
+constexpr int kStatusTextFg = 0;
+
 
 // Frame glyphs of a style, in the order top-left, horizontal, top-right, vertical,
 // bottom-right, bottom-left.
@@ -108,10 +118,10 @@ int PrintMarked(Console& console, int highlight, std::string_view text, int norm
 }
 
 void ShowStatus(Console& console, std::string_view message) {
-  DrawBox(console, 21, 1, 24, 80, kBoxBlank, C(1), C(0), 0);
-  DrawBox(console, 22, 1, 24, 80, kBoxDouble, C(7), C(0), 0);
+  DrawBox(console, 21, 1, 24, 80, kBoxBlank, C(kStatusBlankFg), C(kStatusBg), 0);
+  DrawBox(console, 22, 1, 24, 80, kBoxDouble, C(kStatusFrameFg), C(kStatusBg), 0);
   console.MoveCursor(23, 25);
-  PrintMarked(console, C(30), message, C(0));
+  PrintMarked(console, C(kStatusKeyFg), message, C(kStatusTextFg));
   console.Pause(2);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/run_error.h"
+#include "platform/text_trim.h"
 
 namespace colsift {
 namespace {
@@ -46,8 +47,8 @@ std::string DetectAdapter(platform::Bios& bios) {
 }
 
 std::string SettleAdapterCode(Console& console, std::string_view detected) {
-  const size_t first = detected.find_first_not_of(' ');
-  const std::string code = first == std::string_view::npos ? "" : std::string(1, detected[first]);
+  const std::string_view trimmed = TrimSpaces(detected);
+  const std::string code = trimmed.empty() ? "" : std::string(1, trimmed.front());
   if (code == "C" || code == "M") return code;
   // Undetermined: a Hercules card is the one adapter that can switch to its graphics mode.
   try {

@@ -2,14 +2,13 @@
 
 #include "platform/files.h"
 #include "platform/step_number.h"
+#include "platform/text_trim.h"
 
 namespace colsift {
 
 std::string ParameterFilePath(const ConversionSettings& settings) {
-  std::string name = settings.parameter_file_name;
-  const size_t last = name.find_last_not_of(' ');
-  name.erase(last == std::string::npos ? 0 : last + 1);
-  return platform::ResolveNameIgnoringCase(name);
+  return platform::ResolveNameIgnoringCase(
+      std::string(TrimTrailingSpaces(settings.parameter_file_name)));
 }
 
 ParameterRecord SetUpRecordLayout() {

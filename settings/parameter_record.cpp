@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_trim.h"
+
 namespace colsift {
 
 using record_layout::RowInteger;
@@ -18,18 +20,6 @@ void PutText(ParameterRecord& record, size_t offset, size_t size, std::string_vi
 
 std::string_view Slot(RecordView record, size_t offset, size_t size) {
   return std::string_view(record.data() + offset, size);
-}
-
-std::string TrimmedOfSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string WithoutTrailingSpaces(std::string_view text) {
-  const size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
 }
 
 }  // namespace
@@ -59,14 +49,14 @@ void DecodeRecord(RecordView record, ConversionSettings& settings) {
   }
   for (int k = 1; k <= kPhraseCount; ++k) {
     std::string phrase =
-        TrimmedOfSpaces(Slot(record, record_layout::PhraseOffset(k), kPhraseWidth));
+        std::string(TrimSpaces(Slot(record, record_layout::PhraseOffset(k), kPhraseWidth)));
     phrase.resize(kPhraseWidth, ' ');
     settings.exclusions.Phrase(k) = std::move(phrase);
   }
   const RecordBlock input = record_layout::kInputName;
   const RecordBlock output = record_layout::kOutputName;
-  settings.input_file_name = WithoutTrailingSpaces(Slot(record, input.offset, input.size));
-  settings.output_file_name = WithoutTrailingSpaces(Slot(record, output.offset, output.size));
+  settings.input_file_name = TrimTrailingSpaces(Slot(record, input.offset, input.size));
+  settings.output_file_name = TrimTrailingSpaces(Slot(record, output.offset, output.size));
   for (int i = 0; i < kOptionCount; ++i) {
     OptionFlag(settings.options, i) =
         record[record_layout::kOptions.offset + static_cast<size_t>(i)] == record_layout::kOptionOn;
