@@ -19,6 +19,7 @@ std::atomic<void (*)()> g_last_words{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "read inside a signal handler");
 
 struct sigaction g_previous[kHandledCount];
+bool g_replaced[kHandledCount];
 bool g_installed = false;
 
 extern "C" void RecordTerminationSignal(int signal_number) {
@@ -38,14 +39,22 @@ void InstallTerminationHandlers(bool restart_system_calls) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = restart_system_calls ? SA_RESTART : 0;
   for (int i = 0; i < kHandledCount; ++i) {
-    sigaction(kHandledSignals[i], &action, g_installed ? nullptr : &g_previous[i]);
+    if (!g_installed) {
+      sigaction(kHandledSignals[i], nullptr, &g_previous[i]);
+      // A signal ignored when the program started stays ignored: `nohup` and background jobs
+      // of a shell rely on that.
+      g_replaced[i] = g_previous[i].sa_handler != SIG_IGN;
+    }
+    if (g_replaced[i]) sigaction(kHandledSignals[i], &action, nullptr);
   }
   g_installed = true;
 }
 
 void RemoveTerminationHandlers() {
   if (!g_installed) return;
-  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+  for (int i = 0; i < kHandledCount; ++i) {
+    if (g_replaced[i]) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+  }
   g_installed = false;
 }
 

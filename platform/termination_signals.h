@@ -30,7 +30,8 @@ namespace colsift::platform {
 //
 // `restart_system_calls`: with it, reads and writes carry on after the signal (the terminal
 // console polls for it); without it, a read blocked on a pipe returns and the read throws
-// SignalExit, so an unattended run fed by a slow producer still stops.
+// SignalExit, so an unattended run fed by a slow producer still stops. A signal that was
+// ignored when the program started (nohup, a shell's background job) stays ignored.
 void InstallTerminationHandlers(bool restart_system_calls);
 // Puts back the handlers that were in place before InstallTerminationHandlers.
 void RemoveTerminationHandlers();
