@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/destination.h"
@@ -60,6 +62,24 @@ TEST_F(ListingDestinations, OtherNamesAreFilesThatAreReplaced) {
     EXPECT_EQ(Print(name), 0) << leaf;
     EXPECT_EQ(ReadFile(name), kListing) << leaf;
   }
+}
+
+TEST_F(ListingDestinations, AListingThatFailsPartWayLeavesTheFileItWasMeantForAsItWas) {
+  const std::string name = WriteFile("listing.txt", "the listing printed last week\r\n");
+  InjectFault(FileOperation::kWrite, err::kDiskFull, 1);
+  EXPECT_EQ(ErrorNumberOf([&] {
+              auto destination = OpenListingDestination(name);
+              destination->Write(kListing.data(), kListing.size());
+              destination->Write(kListing.data(), kListing.size());
+              destination->Close();
+            }),
+            err::kDiskFull);
+  ClearInjectedFaults();
+  EXPECT_EQ(ReadFile(name), "the listing printed last week\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PathOf("")),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary is left beside it";
 }
 
 TEST_F(ListingDestinations, FileDestinationFollowsTheOpenFileRules) {
