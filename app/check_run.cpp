@@ -7,16 +7,17 @@
 #include "platform/files.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "preview/check_text.h"
 #include "preview/conversion_check.h"
 
 namespace colsift {
 
 void RunCheck(RunContext& context) {
-  StepScope open_scope(35);  // opening the input, as for the conversion
+  StepScope open_scope(step::kOpenInput);  // opening the input, as for the conversion
   platform::InputFile report = platform::InputFile::Open(
       context.input_override.value_or(FileNameToOpen(context.settings.input_file_name)));
-  StepScope scope(700);
+  StepScope scope(step::kConversion);
   const CheckSummary summary = CheckReport(context.settings, report);
   std::string text;
   for (const std::string& line : CheckReportLines(context.settings, summary)) text += line + "\n";

@@ -7,6 +7,7 @@
 #include "editors/side_pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
@@ -39,7 +40,7 @@ void ShowLegend(Console& console) {
 }  // namespace
 
 void ShowExclusions(Console& console, const ExclusionList& exclusions) {
-  StepScope scope(3000);
+  StepScope scope(step::kShowExclusions);
   console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
   console.SetColors(C(kEntryFg), C(kEntryBg));
@@ -52,7 +53,7 @@ void ShowExclusions(Console& console, const ExclusionList& exclusions) {
 }
 
 KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
-  StepScope scope(4000);
+  StepScope scope(step::kEditExclusions);
   ExclusionList& exclusions = settings.exclusions;
   for (;;) {  // (re)start: legend, cursor on entry 1
     ShowLegend(console);

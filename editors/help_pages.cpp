@@ -7,6 +7,7 @@
 #include "editors/glyphs.h"
 #include "editors/pages.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
@@ -90,7 +91,7 @@ void ShowHelpText(Console& console, std::span<const std::string_view> lines,
 }  // namespace
 
 void HelpFooter(Console& console) {
-  StepScope scope(13000);
+  StepScope scope(step::kHelpFooter);
   console.SetColors(C(kFooterFg), C(kWindowBg));
   console.MoveCursor(21, 70);
   console.WriteText("\xDA\xC4\xC4\xC4\xC4\xC4\xBF");
@@ -105,19 +106,19 @@ void HelpFooter(Console& console) {
 }
 
 void ShowExclusionHelp(Console& console) {
-  StepScope scope(10000);
+  StepScope scope(step::kExclusionHelp);
   ShowHelpText(console, kExclusionHelp, kExclusionMoreKeys);
   HelpFooter(console);
 }
 
 void ShowFieldHelp(Console& console) {
-  StepScope scope(11000);
+  StepScope scope(step::kFieldHelp);
   ShowHelpText(console, kFieldHelp, kTableMoreKeys);
   HelpFooter(console);
 }
 
 void ShowGroupHelp(Console& console) {
-  StepScope scope(12000);
+  StepScope scope(step::kGroupHelp);
   ShowHelpText(console, kGroupHelp, kTableMoreKeys);
   HelpFooter(console);
 }

@@ -8,6 +8,7 @@
 #include "editors/side_pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
 #include "screen/palette.h"
@@ -51,7 +52,7 @@ TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key) {
 }
 
 KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
-  StepScope scope(6000);
+  StepScope scope(step::kEditTable);
   ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
   const TableLayout& layout = LayoutOfTable(table);
 

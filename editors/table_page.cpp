@@ -7,6 +7,7 @@
 #include "editors/table_cells.h"
 #include "editors/table_editor.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"
@@ -14,7 +15,7 @@
 
 namespace colsift {
 void DrawTable(Console& console, const ConversionSettings& settings, int table) {
-  StepScope scope(5000);
+  StepScope scope(step::kDrawTable);
   const TableLayout& layout = LayoutOfTable(table);
   const ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
   console.SetColors(C(kWindowFg), C(kWindowBg));
@@ -34,7 +35,7 @@ void DrawTable(Console& console, const ConversionSettings& settings, int table) 
 }
 
 void ShowTableLegend(Console& console, int table) {
-  StepScope scope(6500);
+  StepScope scope(step::kTableLegend);
   DrawBox(console, 21, 1, 24, 79, kBoxSingle, C(kLegendFrameFg), C(kLegendBg), 0);
   console.MoveCursor(22, 6);
   PrintMarked(console, C(kLegendKeyFg),
@@ -51,7 +52,7 @@ void ShowTableLegend(Console& console, int table) {
 }
 
 void RedrawCell(Console& console, const ExtractTable& rows, int table, const CellPlace& place) {
-  StepScope scope(9000);
+  StepScope scope(step::kRedrawCell);
   console.MoveCursor(place.screen_row, place.screen_column);
   console.WriteText(CellText(table, rows.Row(place.table_row), place.cell));
 }

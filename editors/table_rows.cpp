@@ -2,6 +2,7 @@
 
 #include "editors/table_editor.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "settings/table_layout.h"
 
 namespace colsift {
@@ -14,7 +15,7 @@ bool HasText(const TableRow& row) { return row.text.find_first_not_of(' ') != st
 }  // namespace
 
 void InsertRow(Console& console, ExtractTable& rows, int table, int row) {
-  StepScope scope(8000);
+  StepScope scope(step::kInsertRow);
   const int last = LayoutOfTable(table).rows_shifted;
   // Only the last row's text decides: its numbers are given up like everything else.
   if (HasText(rows.Row(last))) {
@@ -26,7 +27,7 @@ void InsertRow(Console& console, ExtractTable& rows, int table, int row) {
 }
 
 void DeleteRow(ExtractTable& rows, int table, int row) {
-  StepScope scope(7000);
+  StepScope scope(step::kDeleteRow);
   const int last = LayoutOfTable(table).rows_shifted;
   for (int i = row; i < last; ++i) rows.Row(i) = rows.Row(i + 1);
   rows.Row(last) = kBlankRow;

@@ -4,6 +4,7 @@
 
 #include "editors/pages.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"
@@ -62,7 +63,7 @@ constexpr DelimitedSample kDelimitedRows[] = {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 void WriteSampleListing(Console& console) {
-  StepScope scope(1000);
+  StepScope scope(step::kSampleListing);
   console.MoveCursor(9, 1);
   for (std::string_view line : kListingHead) {
     console.WriteLine(Listed(line));
@@ -107,7 +108,7 @@ void ShowTitle(Console& console) {
 }
 
 void ShowSampleCaption(Console& console) {
-  StepScope scope(2000);
+  StepScope scope(step::kSampleBox);
   WriteAt(console, 11, 48, "Any ASCII file may be read");
   WriteAt(console, 12, 48, "and edited to create a");
   WriteAt(console, 13, 48, "database import file.");
@@ -116,7 +117,7 @@ void ShowSampleCaption(Console& console) {
 void ShowSample(Console& console, bool unattended) {
   WriteSampleListing(console);
 
-  StepScope scope(2000);
+  StepScope scope(step::kSampleBox);
   DrawBox(console, 10, 45, 14, 77, kBoxDouble, C(kSampleFrameFg), C(kSampleFlashBg), 1);
   console.SetColors(C(kSampleTextFg), C(kSampleBg));
   ShowSampleCaption(console);

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "platform/text_trim.h"
 
 namespace colsift {
@@ -12,7 +13,7 @@ std::string ParameterFilePath(const ConversionSettings& settings) {
 }
 
 ParameterRecord SetUpRecordLayout() {
-  StepScope scope(kStepRecordLayout);
+  StepScope scope(step::kRecordLayout);
   ParameterRecord record;
   record.fill('\0');
   return record;
@@ -22,13 +23,13 @@ void LoadParameterFile(ConversionSettings& settings) {
   platform::RecordFile file;
   ParameterRecord record;
   {
-    StepScope scope(kStepLoadOpen);
+    StepScope scope(step::kLoadOpen);
     const std::string path = ParameterFilePath(settings);
     platform::ProbeReadable(path);
     file = platform::RecordFile::OpenForLoading(path);
     record = SetUpRecordLayout();
   }
-  StepScope scope(kStepLoadRead);
+  StepScope scope(step::kLoadRead);
   record = file.ReadRecord();
   DecodeRecord(record, settings);
   file.Close();
@@ -38,29 +39,29 @@ void SaveParameterFile(const ConversionSettings& settings) {
   platform::RecordFile file;
   ParameterRecord record;
   {
-    StepScope scope(kStepSaveOpen);
+    StepScope scope(step::kSaveOpen);
     file = platform::RecordFile::OpenForSaving(ParameterFilePath(settings));
     record = SetUpRecordLayout();
     FillRecordWithSpaces(record);
   }
   {
-    StepScope scope(kStepSaveIntegers);
+    StepScope scope(step::kSaveIntegers);
     EncodeIntegers(settings, record);
   }
   {
-    StepScope scope(kStepSaveTexts);
+    StepScope scope(step::kSaveTexts);
     EncodeTexts(settings, record);
   }
   {
-    StepScope scope(kStepSavePhrases);
+    StepScope scope(step::kSavePhrases);
     EncodePhrases(settings, record);
   }
   {
-    StepScope scope(kStepSaveNames);
+    StepScope scope(step::kSaveNames);
     EncodeNames(settings, record);
     EncodeOptions(settings, record);
   }
-  StepScope scope(kStepSaveWrite);
+  StepScope scope(step::kSaveWrite);
   file.WriteRecord(record);
   file.Close();
 }

@@ -7,17 +7,6 @@
 
 namespace colsift {
 
-// Step numbers in force while the parameter file is loaded and saved.
-inline constexpr int kStepLoadOpen = 25;      // existence test and opening for record access
-inline constexpr int kStepLoadRead = 30;      // reading record 1, unpacking, closing
-inline constexpr int kStepSaveOpen = 200;     // opening for record access, record to spaces
-inline constexpr int kStepSaveIntegers = 300;
-inline constexpr int kStepSaveTexts = 400;
-inline constexpr int kStepSavePhrases = 500;
-inline constexpr int kStepSaveNames = 600;
-inline constexpr int kStepSaveWrite = 630;    // writing record 1 and closing
-inline constexpr int kStepRecordLayout = 900;
-
 // The file that `settings` name as their parameter file: the parameter file name without
 // trailing blanks, matched ignoring letter case when no file has that exact name (a name from
 // the command line arrives upper-cased).

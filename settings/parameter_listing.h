@@ -7,8 +7,6 @@
 
 namespace colsift {
 
-inline constexpr int kStepListingOpen = 80;   // opening the listing destination
-inline constexpr int kStepListingWrite = 90;  // writing the listing and closing the destination
 inline constexpr int kListingLines = 58;  // without options
 
 // The readable listing of `settings`: 58 lines, each ended by CR LF, dated `date`

@@ -4,6 +4,7 @@
 
 #include "platform/destination.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 
 namespace colsift {
 
@@ -11,10 +12,10 @@ void PrintParameterReport(const ConversionSettings& settings,
                           const std::string& destination_name) {
   std::unique_ptr<platform::ListingDestination> destination;
   {
-    StepScope scope(kStepListingOpen);
+    StepScope scope(step::kOpenListing);
     destination = platform::OpenListingDestination(destination_name);
   }
-  StepScope scope(kStepListingWrite);
+  StepScope scope(step::kWriteListing);
   const platform::DateTimeText now = platform::CurrentDateTime();
   const std::string listing = FormatParameterListing(settings, now.date, now.time);
   destination->Write(listing.data(), listing.size());
