@@ -32,8 +32,8 @@ std::string StateText(const ConversionOptions& options, int index) {
 }
 
 void DrawFrame(Console& console) {
-  DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble, C(kDialogFrameFg),
-          C(kDialogFrameBg), 1);
+  DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble,
+          C(kDialogFrameFg), C(kDialogFrameBg), 1);
   const std::string title = "Conversion Options";
   console.SetColors(C(kDialogTitleFg), C(kDialogTitleBg));
   console.MoveCursor(Layout::kTitleRow,

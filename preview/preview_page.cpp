@@ -285,7 +285,8 @@ class PreviewView {
     const LineClass line = report_.Classify(seen);
     const bool at_cursor = n == cursor_;
     console_.MoveCursor(screen_row, 1);
-    console_.SetColors(at_cursor ? C(kCurrentFg) : C(kWindowFg), at_cursor ? C(kCurrentBg) : C(kWindowBg));
+    console_.SetColors(at_cursor ? C(kCurrentFg) : C(kWindowFg),
+                       at_cursor ? C(kCurrentBg) : C(kWindowBg));
     console_.WriteText(exists ? MarkOf(line) : "   ");
     console_.SetColors(C(kWindowFg), C(kWindowBg));
     console_.WriteText(exists ? kRuleBar : " ");
