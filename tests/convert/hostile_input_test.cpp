@@ -35,7 +35,6 @@ TEST(HostileInput, EveryLineTriggeringAGroupRowWritesNothingButKeepsTheLastValue
   }
   settings.Field(1, 4, C);
   std::string input;
-  std::string last;
   for (int line = 0; line < 20000; ++line) {
     std::string text;
     for (int row = 1; row <= 10; ++row) {
@@ -44,16 +43,12 @@ TEST(HostileInput, EveryLineTriggeringAGroupRowWritesNothingButKeepsTheLastValue
       text += cell;
     }
     input += text + (line % 3 == 0 ? "\n" : "\r\n");
-    last = text;
   }
   input += "data line\r\n";
-  std::string expected;
-  for (int row = 1; row <= 10; ++row) {
-    std::string value = last.substr(static_cast<size_t>(row * 6 - 6), 6);
-    value.erase(value.find_last_not_of(' ') + 1);
-    expected += row % 2 == 0 ? NumericOnly(value) + "," : "\"" + value + "\",";
-  }
-  expected += "\"data\"\r\n";
+  // The last group id line is line 19999, whose cells end in 19999 % 97 = 17: the odd rows
+  // keep "#r#17" in quotes, the even rows (N) only their digits.
+  const std::string expected =
+      "\"#1#17\",217,\"#3#17\",417,\"#5#17\",617,\"#7#17\",817,\"#9#17\",1017,\"data\"\r\n";
   ExpectConverts(settings, input, expected);
 }
 

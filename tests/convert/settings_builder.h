@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/conversion_settings.h"
+#include "tests/support/directory_listing_settings.h"
 
 namespace colsift::testing {
 
@@ -51,19 +52,5 @@ class Settings {
   int groups_ = 0;
   int fields_ = 0;
 };
-
-// The worked example's description of the directory listing: three phrases, the directory as
-// the group id, date, name, extension and size as fields.
-inline ConversionSettings DirectoryListingSettings() {
-  return Settings()
-      .Exclude("Volume")
-      .Exclude("<DIR>")
-      .Exclude("bytes free")
-      .Group("Directory of", 3, 19, kTypeCharacter)
-      .Field(25, 8, kTypeCharacter)
-      .Field(2, 8, kTypeCharacter)
-      .Field(11, 3, kTypeCharacter)
-      .Field(15, 8, kTypeNumeric);
-}
 
 }  // namespace colsift::testing

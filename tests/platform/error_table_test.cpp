@@ -34,6 +34,7 @@ TEST(ErrorNumberFromErrno, MapsEachSystemFailureToItsErrorNumber) {
 TEST(ThrowErrno, CarriesTheSystemsDescription) {
   try {
     ThrowErrno(ENOSPC);
+    FAIL() << "nothing thrown";
   } catch (const RunError& error) {
     EXPECT_EQ(error.ErrorNumber(), err::kDiskFull);
     EXPECT_EQ(error.Detail(), "No space left on device");
