@@ -1,5 +1,6 @@
 #include "convert/line_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/value_copy.h"
@@ -7,20 +8,9 @@
 #include "platform/run_error.h"
 
 namespace colsift {
-namespace {
-
-bool IsNumericByte(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
-
-}  // namespace
 
 char* WriteNumericOnly(char* out, std::string_view value) {
-  char* const start = out;
-  for (char c : value) {
-    *out = c;
-    out += IsNumericByte(c) ? 1 : 0;  // no branch to mispredict on mixed text
-  }
-  if (out == start) *out++ = '0';
-  return out;
+  return value_copy_detail::CopyNumericBytesOneByOne(out, value);
 }
 
 namespace {
@@ -114,7 +104,50 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
   }
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
-  SetUpVectorWriter(widest);
+  SetUpVectorWriter(UsableLevel(widest));
+}
+
+void LineBuilder::SetUpVectorWriter(VectorLevel level) {
+  // A field far out on the line is left to the plain writer, so that it does not keep every
+  // line of ordinary length from this writer.
+  constexpr size_t kFarthestOffset = 4096;
+  // With no field no line is written, which the plain writer finds at once.
+  if (level < VectorLevel::kSsse3 || writers_.empty()) return;
+  fast_fields_.clear();
+  size_t reach = 0;
+  size_t whole = 0;
+  for (size_t k = 0; k < writers_.size(); ++k) {
+    const FieldWriter& writer = writers_[k];
+    const size_t windows = (writer.length + 15) / 16;
+    FastKind kind = FastKind::kOther;
+    size_t field_reach = 0;
+    if ((writer.kind == FieldKind::kQuoted || writer.kind == FieldKind::kAsIs) && windows <= 4) {
+      const FastKind first =
+          writer.kind == FieldKind::kQuoted ? FastKind::kQuoted1 : FastKind::kTrimmed1;
+      kind = static_cast<FastKind>(static_cast<size_t>(first) + windows - 1);
+      // The windows tested, and the copy from the value's first byte.
+      field_reach = std::max(16 * windows, writer.length + 31);
+    } else if (writer.kind == FieldKind::kNumeric && windows <= 2) {
+      kind = writer.length <= 8 ? FastKind::kNumeric8
+                                : (windows == 1 ? FastKind::kNumeric1 : FastKind::kNumeric2);
+      field_reach = writer.length <= 8 ? 8 : 16 * windows;
+    }
+    if (writer.offset > kFarthestOffset) kind = FastKind::kOther;
+    FastField field{};
+    field.kind = kind;
+    field.writer = static_cast<uint16_t>(k);
+    if (kind != FastKind::kOther) {
+      field.offset = static_cast<uint32_t>(writer.offset);
+      field.length = static_cast<uint8_t>(writer.length);
+      field.in_field = writer.length < 64 ? (uint64_t{1} << writer.length) - 1 : ~uint64_t{0};
+      reach = std::max(reach, writer.offset + field_reach);
+      whole = std::max(whole, writer.offset + writer.length);
+    }
+    fast_fields_.push_back(field);
+  }
+  fast_reach_ = reach;
+  whole_fields_ = whole;
+  apply_ = level == VectorLevel::kAvx2 ? &LineBuilder::ApplyByAvx2 : &LineBuilder::ApplyBySsse3;
 }
 
 void LineBuilder::SetValues(const GroupValues& values) {

@@ -93,8 +93,8 @@ class LineBuilder {
   bool ApplyPlain(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                   const char* readable_end);
   // Apply with a data line written by masks and byte shuffles in place of loops over its
-  // bytes, when it may be read fast_reach_ bytes from its start; the same writer built for
-  // SSSE3, and for AVX2 with BMI1, BMI2, LZCNT and POPCNT. Defined in their own file.
+  // bytes, when it may be read fast_reach_ bytes from its start: one writer (line_writer.inc)
+  // built for SSSE3 and for AVX2 processors (line_writer_ssse3.cpp, line_writer_avx2.cpp).
   bool ApplyBySsse3(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                     const char* readable_end);
   bool ApplyByAvx2(std::string_view line, const LineFacts& facts, OutputBuffer& out,
@@ -103,9 +103,9 @@ class LineBuilder {
   // itself, reading no further than `readable_end`.
   char* WriteField(char* at, std::string_view line, const char* readable_end,
                    const FieldWriter& field) const;
-  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses the widest vector writer
-  // up to `widest` that the processor can run; false when there is none.
-  bool SetUpVectorWriter(VectorLevel widest);
+  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses the vector writer of
+  // `level`; none below SSSE3.
+  void SetUpVectorWriter(VectorLevel level);
 
   const ConversionPlan& plan_;
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order

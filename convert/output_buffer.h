@@ -7,6 +7,10 @@
 
 namespace colsift {
 
+// Bytes that the value writers may store past the end of what they write: callers reserve
+// this much more room in the output than the values need.
+inline constexpr size_t kValueOverwrite = 32;
+
 // A growable byte buffer that lets a writer reserve room, write through a pointer and keep
 // what it wrote, without the zero-filling and per-byte checks of std::string.
 class OutputBuffer {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/chunk_seams.h"
 #include "convert/line_converter.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
@@ -31,11 +32,5 @@ size_t ConversionThreads(uint64_t size, size_t requested = 0);
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& plan);
-
-// The first line start at or after `from` (1 or more): just past a line feed, or past a
-// carriage return that no line feed follows (zero bytes between them don't count). Looks only
-// at line starts below `stop` and gives UINT64_MAX when there is none; the end of the input
-// (`size`) counts as a line start.
-uint64_t FindLineStart(const ByteSource& source, uint64_t from, uint64_t stop, uint64_t size);
 
 }  // namespace colsift

@@ -124,39 +124,28 @@ void StreamConverter::TakeWholeLines(ByteSink& sink) {
   const char* base = input_.get();
   // The rest of a long line, and lines the options change, are taken one at a time.
   while (begin_ < end_ && (long_line_.Active() || transform_.Active())) {
-    if (skip_lf_) {
-      skip_lf_ = false;
-      if (base[begin_] == '\n') {
-        ++begin_;
-        continue;
-      }
+    const lines::LineSplitter::Piece piece = splitter_.Next(base, begin_, end_);
+    if (!piece.ended) {
+      begin_ = piece.begin;
+      return;  // the line goes on in the next block
     }
-    const size_t stop = FindLineEnd(base, begin_, end_);
-    if (stop == end_) return;  // the line goes on in the next block
-    EndLine(base + begin_, stop - begin_, sink);
-    begin_ = stop + 1;
-    skip_lf_ = base[stop] == '\r';
+    EndLine(base + piece.begin, piece.end - piece.begin, sink);
+    begin_ = piece.next;
   }
   // Lines read in place: found and tested in one pass a batch at a time.
   ScannedLine lines[kLineBatch];
   while (begin_ < end_) {
-    // Only a LF right after the CR belongs to it; a line that goes on past this block must
-    // not leave the CR's mark behind for its own line end.
-    if (skip_lf_ && base[begin_] != '\n') skip_lf_ = false;
+    begin_ = splitter_.SkipPairedLf(base, begin_, end_);
     size_t next = begin_;
     const size_t found = scanner_.ScanLines(base, begin_, end_, lines, kLineBatch, next);
     for (size_t k = 0; k < found; ++k) {
       const ScannedLine& line = lines[k];
-      const size_t stop = line.begin + line.size;
-      if (skip_lf_) {
-        skip_lf_ = false;
-        // The LF of a CR LF pair ends no line of its own.
-        if (line.size == 0 && base[stop] == '\n') continue;
-      }
-      begin_ = stop + line.end_length;
-      // A CR at the end of the block may yet be followed by its LF.
-      skip_lf_ = line.end_length == 1 && base[stop] == '\r';
       TakeLine(std::string_view(base + line.begin, line.size), line.facts, sink);
+    }
+    if (found > 0) {
+      // A CR that ends the block may yet be followed by its LF.
+      const ScannedLine& last = lines[found - 1];
+      splitter_.Ended(last.end_length == 1 && base[last.begin + last.size] == '\r');
     }
     begin_ = next;
     if (found < kLineBatch) break;  // the rest is a line that goes on in the next block

@@ -13,6 +13,7 @@
 #include "convert/long_line.h"
 #include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
+#include "platform/line_splitter.h"
 
 namespace colsift {
 
@@ -88,7 +89,7 @@ class StreamConverter {
   size_t capacity_;
   size_t begin_ = 0;  // first byte not yet taken
   size_t end_ = 0;    // end of the bytes read
-  bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
+  lines::LineSplitter splitter_;  // holds a CR's mark across blocks for the LF after it
   bool sink_failed_ = false;
   OutputBuffer output_;
   uint64_t sent_ = 0;  // output bytes handed to the sink

@@ -5,19 +5,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/byte_classes.h"
 #include "convert/conversion_plan.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "convert/output_buffer.h"
 
 // Cutting and copying of values, 16 bytes at a time where the memory around them may be read;
 // inline, since the line builder calls them for every field of every line.
 namespace colsift {
-
-// Bytes that the writers below may store past the end of what they write: callers reserve
-// this much more room in the output than the values need.
-inline constexpr size_t kValueOverwrite = 32;
 
 // The cut of `length` bytes from the 0-based `offset` of `line`; empty past its end.
 inline std::string_view CutAt(std::string_view line, size_t offset, size_t length) {
@@ -27,7 +21,10 @@ inline std::string_view CutAt(std::string_view line, size_t offset, size_t lengt
 
 namespace value_copy_detail {
 
-inline bool IsNumericByte(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
+using baseline::ByteClasses16;
+using baseline::IsNumericByte;
+using baseline::Load16;
+using baseline::Store16;
 
 inline char* CopyNumericBytesOneByOne(char* out, std::string_view value) {
   char* const start = out;
@@ -39,31 +36,12 @@ inline char* CopyNumericBytesOneByOne(char* out, std::string_view value) {
   return out;
 }
 
-#if defined(__SSE2__)
-inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
 // The low `n` bits (n at most 16).
 inline unsigned LowBits(size_t n) { return (1u << n) - 1u; }
-
-// A bit for each of the 16 bytes at `p` that is not a space.
-inline unsigned NonSpaceMask(const char* p) {
-  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(p), _mm_set1_epi8(' ')))) &
-         0xFFFFu;
-}
-
-// A bit for each byte of `v` that is "-", "." or a digit: 0x2D..0x39 but "/".
-inline unsigned NumericMask(__m128i v) {
-  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('-'));
-  const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8('9' - '-')), shifted);
-  const __m128i slash = _mm_cmpeq_epi8(v, _mm_set1_epi8('/'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(slash, in_range)));
-}
 
 inline unsigned HighestBit(unsigned mask) {
   return 31u - static_cast<unsigned>(__builtin_clz(mask));
 }
-#endif
 
 }  // namespace value_copy_detail
 
@@ -74,15 +52,15 @@ inline std::string_view CutTrimmed(std::string_view line, size_t offset, size_t 
                                    const char* readable_end) {
   using namespace value_copy_detail;
   const std::string_view cut = CutAt(line, offset, length);
-#if defined(__SSE2__)
   const char* const a = cut.data();
   const char* const b = a + cut.size();
   if (cut.empty() || readable_end - b < 16) return TrimSpaces(cut);
+  const ByteClasses16 classes;
   // The first byte that is not a space, 16 at a time from the front.
   const char* p = a;
   unsigned front;
   for (;;) {
-    front = NonSpaceMask(p);
+    front = classes.NonSpace(Load16(p));
     if (b - p < 16) front &= LowBits(static_cast<size_t>(b - p));
     if (front != 0) break;
     p += 16;
@@ -92,16 +70,12 @@ inline std::string_view CutTrimmed(std::string_view line, size_t offset, size_t 
   // The last one, 16 at a time from the back down to the window of the first.
   const char* q = b;
   while (q - p > 16) {
-    const unsigned back = NonSpaceMask(q - 16);
+    const unsigned back = classes.NonSpace(Load16(q - 16));
     if (back != 0) return {first, static_cast<size_t>(q - 16 + HighestBit(back) + 1 - first)};
     q -= 16;
   }
   const unsigned back = front & LowBits(static_cast<size_t>(q - p));
   return {first, static_cast<size_t>(p + HighestBit(back) + 1 - first)};
-#else
-  (void)readable_end;
-  return TrimSpaces(cut);
-#endif
 }
 
 // Copies `value` to `out`; returns the end. May store up to kValueOverwrite bytes past it and,
@@ -109,15 +83,11 @@ inline std::string_view CutTrimmed(std::string_view line, size_t offset, size_t 
 inline char* CopyValue(char* out, std::string_view value, const char* readable_end) {
   using namespace value_copy_detail;
   const size_t n = value.size();
-#if defined(__SSE2__)
   if (n != 0 && n <= 32 && readable_end - value.data() >= 32) {
-    Store(out, Load(value.data()));
-    Store(out + 16, Load(value.data() + 16));
+    Store16(out, Load16(value.data()));
+    Store16(out + 16, Load16(value.data() + 16));
     return out + n;
   }
-#else
-  (void)readable_end;
-#endif
   if (n != 0) std::memcpy(out, value.data(), n);
   return out + n;
 }
@@ -127,12 +97,11 @@ inline char* CopyValue(char* out, std::string_view value, const char* readable_e
 inline char* CopyNumericBytes(char* out, std::string_view value, const char* readable_end) {
   using namespace value_copy_detail;
   const size_t n = value.size();
-#if defined(__SSE2__)
   if (n != 0 && n <= 16 && readable_end - value.data() >= 32) {
-    const __m128i bytes = Load(value.data());
-    const unsigned kept = NumericMask(bytes) & LowBits(n);
+    const __m128i bytes = Load16(value.data());
+    const unsigned kept = ByteClasses16().Numeric(bytes) & LowBits(n);
     if (kept == LowBits(n)) {  // a plain number
-      Store(out, bytes);
+      Store16(out, bytes);
       return out + n;
     }
     if (kept == 0) {
@@ -147,17 +116,14 @@ inline char* CopyNumericBytes(char* out, std::string_view value, const char* rea
     dropped &= ~LowBits(from);
     while (dropped != 0) {
       const auto at = static_cast<size_t>(__builtin_ctz(dropped));
-      Store(out, Load(value.data() + from));
+      Store16(out, Load16(value.data() + from));
       out += at - from;
       from = at + 1;
       dropped &= dropped - 1;
     }
-    Store(out, Load(value.data() + from));
+    Store16(out, Load16(value.data() + from));
     return out + (to - from);
   }
-#else
-  (void)readable_end;
-#endif
   return CopyNumericBytesOneByOne(out, value);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/error_numbers.h"
+#include "platform/line_splitter.h"
 #include "platform/posix_io.h"
 #include "platform/run_error.h"
 
@@ -36,37 +37,28 @@ int ReportReader::ByteAt(uint64_t offset) {
 bool ReportReader::TakeLine(std::string& text, uint64_t* full_length) {
   text.clear();
   Position& at = position_;
-  if (at.after_cr) {
-    // The LF of a CR LF pair ends the same line, even with zero bytes between them.
-    int c = ByteAt(at.offset);
-    while (c == 0) c = ByteAt(++at.offset);
-    if (c == '\n') ++at.offset;
-    at.after_cr = false;
-  }
+  lines::LineSplitter splitter(at.after_cr);
   uint64_t length = 0;
-  for (;;) {
-    int c = ByteAt(at.offset);
-    if (c < 0) break;
-    // Take the rest of the block up to the line end in one go.
-    const char* p = block_.data() + (at.offset - block_offset_);
-    const char* end = block_.data() + block_size_;
-    const char* stop = p;
-    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-    for (const char* q = p; q < stop; ++q) {
-      if (*q == '\0') continue;
-      if (text.size() < kKeptBytes) text.push_back(*q);
+  while (ByteAt(at.offset) >= 0) {
+    // The rest of the block up to the line end in one go.
+    const lines::LineSplitter::Piece piece =
+        splitter.Next(block_.data(), static_cast<size_t>(at.offset - block_offset_), block_size_);
+    for (size_t k = piece.begin; k < piece.end; ++k) {
+      const char c = block_[k];
+      if (c == '\0') continue;
+      if (text.size() < kKeptBytes) text.push_back(c);
       ++length;
     }
-    at.offset += static_cast<uint64_t>(stop - p);
-    if (stop < end) {
-      at.after_cr = *stop == '\r';
-      ++at.offset;
+    at.offset = block_offset_ + piece.next;
+    if (piece.ended) {
+      at.after_cr = splitter.AfterCr();
       ++at.line;
       if (full_length != nullptr) *full_length = length;
       NoteInIndex();
       return true;
     }
   }
+  at.after_cr = false;
   // The end of the file: what is left is a last line only when it holds a byte.
   if (length == 0) {
     if (!count_known_) {

@@ -8,8 +8,8 @@
 namespace colsift::platform {
 
 // A report opened read-only a second time, to look at its lines in any order without loading
-// it. Lines are split exactly as the conversion splits them: a line ends at CR, at LF or at
-// CR LF, the last one may end at the end of the file, and zero bytes are dropped. Memory stays
+// it. Lines are split by the conversion's own line rule (line_splitter.h): a line ends at CR, at
+// LF or at CR LF, the last one may end at the end of the file, and zero bytes are dropped. Memory stays
 // bounded: one read block, a sparse index of line starts and at most kKeptBytes of a line.
 class ReportReader {
  public:

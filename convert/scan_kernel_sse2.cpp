@@ -1,0 +1,13 @@
+// The scanner's kernels for processors with SSE2 alone, the baseline.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/line_splitter.h"
+#include "convert/scan_kernels.h"
+
+#define COLSIFT_KERNEL_SSE2 1
+#include "convert/kernel_target_begin.h"
+#include "convert/byte_classes.h"
+#include "convert/scan_kernel.inc"
+#include "convert/kernel_target_end.h"
