@@ -6,6 +6,7 @@
 #include "app/quit_program.h"
 #include "convert/line_converter.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/consoles.h"
 
@@ -14,7 +15,7 @@ namespace colsift {
 void ConvertFile(RunContext& context) {
   Console& console = context.console;
   {
-    StepScope scope(700);
+    StepScope scope(step::kConversion);
     if (!context.Headless()) ShowStatus(console, "   { Processing Input File: }");
     ConversionProgress progress(
         console, ChooseProgressDisplay(context.Headless(), ::isatty(STDERR_FILENO) != 0),
@@ -38,7 +39,7 @@ void ConvertFile(RunContext& context) {
     }
     progress.Finish();
   }
-  StepScope scope(800);
+  StepScope scope(step::kAfterConversion);
   context.input.Close();
   context.output.Close();
   if (!context.Headless()) ShowStatus(console, "   {   F i n i s h e d    }");

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/error_numbers.h"
+#include "platform/step_table.h"
 
 namespace colsift {
 namespace {
@@ -57,25 +58,26 @@ std::string ShortenInMiddle(const std::string& name, size_t width) {
 
 ErrorDecision DecideRunError(const ErrorFacts& facts) {
   ErrorDecision d;
-  const int step = facts.step;
+  const int at_step = facts.step;
   const int number = facts.error_number;
   const std::string prefix = "colsift: ";
 
-  if (step == 80 || (step == 90 && (number == err::kDeviceFault || number == err::kDeviceTimeout))) {
+  const bool device_failed = number == err::kDeviceFault || number == err::kDeviceTimeout;
+  if (at_step == step::kOpenListing || (at_step == step::kWriteListing && device_failed)) {
     d.error_case = ErrorCase::kDevice;
     d.message = Fit(" Output Device {", facts.typed_name, "} NOT READY or ILLEGAL REQUEST  {Enter}");
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kPrintPrompt;
     d.plain_line = prefix + "output device " + PlainName(facts.typed_name) +
                    " not ready or illegal request";
-  } else if (step == 25 && facts.batch_run) {
+  } else if (at_step == step::kLoadOpen && facts.batch_run) {
     d.error_case = ErrorCase::kMissingParameterFileUnattended;
     d.message = Fit("Cannot find parameter file { ", facts.parameter_file_name, " },  {Enter}");
     d.wait = ErrorWait::kAnyKey;
     d.second_message = "Rerun in Manual Mode:  {Enter} ";
     d.resume = ResumePoint::kQuit;
     d.plain_line = prefix + "cannot find parameter file " + PlainName(facts.parameter_file_name);
-  } else if (step == 25) {
+  } else if (at_step == step::kLoadOpen) {
     d.error_case = ErrorCase::kMissingParameterFileInteractive;
     d.marker = std::string(1, kMarker) + " ";
     d.message = Fit("Cannot find parameter file { ", facts.parameter_file_name,
@@ -83,32 +85,32 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
     d.wait = ErrorWait::kYesNo;
     d.resume = ResumePoint::kAskYesNo;
     d.plain_line = prefix + "cannot find parameter file " + PlainName(facts.parameter_file_name);
-  } else if (step == 30) {
+  } else if (at_step == step::kLoadRead) {
     d.error_case = ErrorCase::kDamagedParameterFile;
     d.message = "Parameter file structure error -- { aborting! }";
     d.wait = ErrorWait::kPause;
     d.resume = ResumePoint::kQuit;
     d.plain_line = prefix + "parameter file structure error: " + PlainName(facts.parameter_file_name);
-  } else if (step == 50) {
+  } else if (at_step == step::kOpenTypedInput) {
     d.error_case = ErrorCase::kInputFile;
     d.message = Fit("Cannot find { ", facts.typed_name, " } to open, or illegal format");
     d.wait = ErrorWait::kPause;
     d.resume = ResumePoint::kInputPrompt;
     d.plain_line = prefix + "cannot find " + PlainName(facts.typed_name) +
                    " to open, or illegal format";
-  } else if (step == 60) {
+  } else if (at_step == step::kOpenTypedOutput) {
     d.error_case = ErrorCase::kOutputFile;
     d.message = "Illegal format for { OPEN! }";
     d.wait = ErrorWait::kPause;
     d.resume = ResumePoint::kOutputPrompt;
     d.plain_line = prefix + "illegal format for open: " + PlainName(facts.typed_name);
-  } else if (step == 35) {
+  } else if (at_step == step::kOpenInput) {
     d.error_case = ErrorCase::kUnattendedInput;
     d.message = Fit("Cannot find source: ", facts.input_file_name, " {Enter} ");
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kQuit;
     d.plain_line = prefix + "cannot find source: " + PlainName(facts.input_file_name);
-  } else if (step == 37) {
+  } else if (at_step == step::kOpenOutput) {
     d.error_case = ErrorCase::kUnattendedOutput;
     d.message = Fit("Illegal out designator: ", facts.output_file_name, " {Enter}");
     d.wait = ErrorWait::kAnyKey;
@@ -116,11 +118,13 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
     d.plain_line = prefix + "illegal out designator: " + PlainName(facts.output_file_name);
   } else {
     d.error_case = ErrorCase::kGeneric;
-    d.message = " Error {" + SignedNumber(number) + "} occurred at line {" + SignedNumber(step) + "}";
+    d.message =
+        " Error {" + SignedNumber(number) + "} occurred at line {" + SignedNumber(at_step) + "}";
     d.marker = std::string(" ") + kMarker + " ";
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kQuit;
-    d.plain_line = prefix + "error " + std::to_string(number) + " at step " + std::to_string(step);
+    d.plain_line =
+        prefix + "error " + std::to_string(number) + " at step " + std::to_string(at_step);
   }
   // The line on standard error names the cause too, so that "cannot find source" for a file
   // that is there but unreadable doesn't send the user looking for it.

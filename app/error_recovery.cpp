@@ -5,6 +5,7 @@
 #include "app/quit_program.h"
 #include "platform/error_numbers.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
@@ -33,7 +34,7 @@ ErrorFacts FactsOf(const RunContext& context, const RunError& error) {
 
 // The reader of standard output went away while the conversion wrote to it.
 bool IsBrokenStandardOutput(const RunContext& context, const RunError& error) {
-  return context.output_is_standard_output && CurrentStep() == 700 &&
+  return context.output_is_standard_output && CurrentStep() == step::kConversion &&
          error.ErrorNumber() == err::kDeviceFault;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "settings/parameter_file.h"
@@ -53,7 +54,7 @@ class Flow {
   }
 
   FlowState ParameterPrompt() {
-    StepScope scope(0);
+    StepScope scope(step::kStartUp);
     const KeyResult key = Ask(Prompt::kParameterFile);
     if (key == kTextAccepted) {
       c_.settings.parameter_file_name = c_.name_buffer;
@@ -66,7 +67,7 @@ class Flow {
 
   FlowState Load() {
     LoadParameterFile(c_.settings);
-    StepScope scope(40);
+    StepScope scope(step::kFilePrompts);
     // An interactive run asks for both names again; the stored ones are not offered.
     c_.settings.input_file_name.clear();
     c_.settings.output_file_name.clear();
@@ -75,13 +76,13 @@ class Flow {
   }
 
   FlowState ManualMode() {
-    StepScope scope(40);
+    StepScope scope(step::kFilePrompts);
     c_.file_role = 1;
     return FlowState::kFileNamePrompt;
   }
 
   FlowState FileNamePrompt() {
-    StepScope scope(40);
+    StepScope scope(step::kFilePrompts);
     const bool input = c_.file_role == 1;
     const KeyResult key = Ask(input ? Prompt::kInputFile : Prompt::kOutputFile);
     if (key == kEsc) QuitProgram(console_, kExitSuccess);
@@ -91,14 +92,14 @@ class Flow {
     }
     const std::string& name = c_.name_buffer;
     if (input) {
-      StepScope open_scope(50);
+      StepScope open_scope(step::kOpenTypedInput);
       RefuseIfSameFile(name, ParameterFileToOpen(c_));
       c_.input = platform::InputFile::Open(FileNameToOpen(name));
       c_.settings.input_file_name = name;
       c_.file_role = 2;
       return FlowState::kFileNamePrompt;
     }
-    StepScope open_scope(60);
+    StepScope open_scope(step::kOpenTypedOutput);
     RefuseIfSameFile(name, c_.settings.input_file_name);
     RefuseIfSameFile(name, ParameterFileToOpen(c_));
     c_.output.Abandon();  // held from an earlier pass through this prompt
@@ -109,7 +110,7 @@ class Flow {
 
   // The pages and the print prompt run while step 60 is still in force.
   FlowState ExclusionPage() {
-    StepScope scope(60);
+    StepScope scope(step::kOpenTypedOutput);
     console_.SetColors(C(7), C(1));
     console_.ClearWindow();
     const KeyResult key = c_.pages.ExclusionPageOfSettings(console_, c_.settings);
@@ -123,7 +124,7 @@ class Flow {
   }
 
   FlowState TablePages() {
-    StepScope scope(60);
+    StepScope scope(step::kOpenTypedOutput);
     const KeyResult key = c_.pages.TablePage(console_, c_.settings, c_.table);
     if (key == kEsc) QuitProgram(console_, kExitSuccess);
     if (key == kPgUp) {
@@ -139,17 +140,17 @@ class Flow {
   }
 
   FlowState PrintPrompt() {
-    StepScope scope(60);
+    StepScope scope(step::kOpenTypedOutput);
     const KeyResult key = Ask(Prompt::kPrint);
     if (key == kTextAccepted || key == kEnter) {
       {
-        StepScope status_scope(850);
+        StepScope status_scope(step::kSavingStatus);
         ShowStatus(console_, "   { Writing Parameter file: }");
       }
       if (key == kTextAccepted) {
         const std::string& name = c_.name_buffer;
         {
-          StepScope open_scope(80);
+          StepScope open_scope(step::kOpenListing);
           RefuseIfSameFile(name, c_.settings.input_file_name);
           RefuseIfSameFile(name, c_.settings.output_file_name);
           RefuseIfSameFile(name, ParameterFileToOpen(c_));

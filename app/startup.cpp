@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 #include "screen/colour_map.h"
 #include "screen/consoles.h"
 #include "screen/display_detection.h"
@@ -33,7 +34,7 @@ std::string SettleAdapter(Console& console) {
 // Start-up's own stages, under step 0 (the sample screen sets its own numbers).
 void ShowStartScreens(RunContext& context, const CommandLine& line,
                       const std::string& adapter_code) {
-  StepScope scope(0);
+  StepScope scope(step::kStartUp);
   const DisplayChoice display = ChooseDisplay(adapter_code, line.force_mono ? "/M" : "");
   BuildColorMap(display.color_display);
   if (display.shadow_char != 0) SetShadowChar(display.shadow_char);
@@ -43,14 +44,14 @@ void ShowStartScreens(RunContext& context, const CommandLine& line,
 }
 
 platform::InputFile OpenUnattendedInput(RunContext& context) {
-  StepScope scope(35);
+  StepScope scope(step::kOpenInput);
   if (context.input_override == "-") return platform::InputFile::StandardInput();
   return platform::InputFile::Open(
       context.input_override.value_or(FileNameToOpen(context.settings.input_file_name)));
 }
 
 platform::OutputFile OpenUnattendedOutput(RunContext& context) {
-  StepScope scope(37);
+  StepScope scope(step::kOpenOutput);
   if (context.output_override == "-") {
     // Standard output aimed at the parameter file would overwrite it; aimed at the input, the
     // open-file registry refuses it.
