@@ -1,0 +1,139 @@
+// Observers of the engine: what they are told of each line, where a run that can't go on ends,
+// and a run that starts in the middle of a report.
+#include "convert/line_observer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/step_number.h"
+#include "tests/convert/engine_runner.h"
+#include "tests/convert/memory_streams.h"
+#include "tests/convert/settings_builder.h"
+#include "tests/convert/type_codes.h"
+
+namespace colsift::testing {
+namespace {
+
+// One decision as an observer keeps it, the views copied.
+struct Seen {
+  uint64_t number;
+  LineKind kind;
+  std::string seen;
+  bool wrote;
+  std::string written;
+  int uncut_row;
+  std::string first_group_value;
+};
+
+class Recorder : public LineObserver {
+ public:
+  void Observe(const LineDecision& line) override {
+    lines.push_back({line.number, line.kind, std::string(line.seen), line.wrote,
+                     std::string(line.written), line.uncut_row, (*line.values)[0]});
+  }
+  std::vector<Seen> lines;
+};
+
+std::vector<Seen> Observe(const ConversionSettings& settings, const std::string& input,
+                          const GroupValues& incoming = {}) {
+  MemorySource source(input);
+  Recorder recorder;
+  const uint64_t read = ObserveConversion(settings, source, recorder, incoming);
+  EXPECT_EQ(read, recorder.lines.size());
+  return recorder.lines;
+}
+
+TEST(ObservedConversion, TellsTheKindAndTheWrittenLineOfEveryLineInOrder) {
+  const Settings settings = Settings()
+                                .Exclude("page")
+                                .Group("Customer", 10, 4, C)
+                                .Field(1, 4, C)
+                                .Field(6, 3, N);
+  const std::vector<Seen> lines =
+      Observe(settings, "Page 1\r\n\r\nCustomer ACME\nitem 12x\rlast 3");
+  ASSERT_EQ(lines.size(), 5u);
+  const struct {
+    LineKind kind;
+    std::string seen;
+    bool wrote;
+    std::string written;
+    std::string group_value;
+  } expected[] = {
+      {LineKind::kExcluded, "Page 1", false, "", ""},
+      {LineKind::kBlank, "", false, "", ""},
+      {LineKind::kTrigger, "Customer ACME", false, "", "ACME"},
+      {LineKind::kData, "item 12x", true, "\"ACME\",\"item\",12", "ACME"},
+      {LineKind::kData, "last 3", true, "\"ACME\",\"last\",3", "ACME"},
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].number, i + 1);
+    EXPECT_EQ(lines[i].kind, expected[i].kind);
+    EXPECT_EQ(lines[i].seen, expected[i].seen);
+    EXPECT_EQ(lines[i].wrote, expected[i].wrote);
+    EXPECT_EQ(lines[i].written, expected[i].written);
+    EXPECT_EQ(lines[i].uncut_row, 0);
+    EXPECT_EQ(lines[i].first_group_value, expected[i].group_value);
+  }
+}
+
+TEST(ObservedConversion, WrittenLinesAreWhatTheConversionWrites) {
+  const std::string long_line = std::string(3 << 20, 'w') + " Customer LONG\r\n";
+  const struct {
+    const char* name;
+    ConversionSettings settings;
+    std::string input;
+  } cases[] = {
+      {"worked example", DirectoryListingSettings(),
+       " Volume in drive D is DISK\r\n Directory of  D:\\FP\r\n\r\nFP       EXE   165232  "
+       "2-28-90   1:46p\r\nSUB          <DIR>     3-01-90   9:00a\r\n"},
+      {"line options", Settings().Field(1, 12, C).With(&ConversionOptions::expand_tabs).With(
+                           &ConversionOptions::strip_form_feeds),
+       "\x0C\ta\tb\r\n\x0C\x0C  c\td\n"},
+      {"a line longer than the read block, its trigger at the end",
+       Settings().Group("customer", 1, 4, C).Field(1, 3, C), "one\r\n" + long_line + "two\r\n"},
+      {"empty values", Settings().Field(40, 5, kPlain), "short\r\n\r\n  x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string joined;
+    for (const Seen& line : Observe(c.settings, c.input)) {
+      if (line.wrote) joined += line.written + "\r\n";
+    }
+    EXPECT_EQ(joined, Convert(c.settings, c.input));
+  }
+}
+
+TEST(ObservedConversion, ALineWhoseGroupRowCantBeCutIsTheLastOneTold) {
+  struct Case {
+    int16_t start;
+    int16_t length;
+  };
+  for (const Case bad : {Case{0, 3}, Case{1, -1}}) {
+    const Settings settings =
+        Settings().Group("ok", 4, 2, C).Group("BAD", bad.start, bad.length, C).Field(1, 2, C);
+    SetStep(60);
+    const std::vector<Seen> lines = Observe(settings, "d1\r\nok BAD line\r\nd2\r\n");
+    EXPECT_EQ(CurrentStep(), 60);  // an observed run sets no step of its own
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].uncut_row, 0);
+    EXPECT_EQ(lines[1].kind, LineKind::kTrigger);
+    EXPECT_EQ(lines[1].uncut_row, 2);
+    EXPECT_FALSE(lines[1].wrote);
+  }
+}
+
+TEST(ObservedConversion, StartsFromTheGroupValuesItIsGiven) {
+  const Settings settings = Settings().Group("Customer", 10, 4, C).Field(1, 4, C);
+  GroupValues incoming;
+  incoming[0] = "EARLIER";
+  const std::vector<Seen> lines = Observe(settings, "item\r\nCustomer ACME\r\nnext\r\n", incoming);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].written, "\"EARLIER\",\"item\"");
+  EXPECT_EQ(lines[2].written, "\"ACME\",\"next\"");
+}
+
+}  // namespace
+}  // namespace colsift::testing
