@@ -27,8 +27,8 @@ enum class SidePageEnd {
 };
 
 // F1, F2 and F3 on every page: the page's help, the preview of the report and the options
-// dialog. Shows the one `key` asks for, then sets C(7) on C(1) and draws the page's entries
-// again (ShowExclusions or DrawTable); the page draws its own legend.
+// dialog. Shows the one `key` asks for, then sets the window's colours and draws the page's
+// entries again (ShowExclusions or DrawTable); the page draws its own legend.
 SidePageEnd OpenSidePage(Console& console, ConversionSettings& settings, KeyResult key,
                          const PreviewTarget& target);
 
