@@ -1,9 +1,10 @@
 // Writes a generated ledger report for whole-program benchmarks.
 //   generate_report [--seed=N] [--megabytes=M | --bytes=N] [--lf] [--one-line]
-//                   [--parameters=FILE] [OUTPUT]
+//                   [--parameters=FILE [--idle-group]] [OUTPUT]
 // Without OUTPUT the report goes to standard output. --one-line writes a single line of the
 // given size with no line end. --parameters also saves the ledger's description as a parameter
-// file, with OUTPUT as its input file name.
+// file, with OUTPUT as its input file name; --idle-group adds a group row whose trigger never
+// occurs, so that no stretch of the report sets every group column.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ bool TakeValue(std::string_view arg, std::string_view name, std::string& value) 
 int Usage() {
   std::fputs(
       "usage: generate_report [--seed=N] [--megabytes=M | --bytes=N] [--lf] [--one-line]\n"
-      "                       [--parameters=FILE] [OUTPUT]\n",
+      "                       [--parameters=FILE [--idle-group]] [OUTPUT]\n",
       stderr);
   return 2;
 }
@@ -35,6 +36,7 @@ int Usage() {
 int main(int argc, char** argv) {
   colsift::bench::ReportShape shape;
   bool one_line = false;
+  bool idle_group = false;
   std::string output;
   std::string parameters;
   for (int i = 1; i < argc; ++i) {
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
       parameters = value;
     } else if (arg == "--lf") {
       shape.crlf = false;
+    } else if (arg == "--idle-group") {
+      idle_group = true;
     } else if (arg == "--one-line") {
       one_line = true;
     } else if (arg.substr(0, 2) == "--" || !output.empty()) {
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
 
   if (!parameters.empty()) {
     colsift::ConversionSettings settings = colsift::bench::LedgerSettings();
+    if (idle_group) settings.GroupIdTable().Row(2) = {"NO SUCH TEXT", 1, 8, colsift::kTypeCharacter};
     settings.parameter_file_name = parameters;
     settings.input_file_name = output;
     try {

@@ -76,4 +76,13 @@ uint64_t FindLineStart(const ByteSource& source, uint64_t from, uint64_t stop, u
   return stop > reader.Size() ? reader.Size() : kNone;
 }
 
+size_t RangeSource::Read(char* buffer, size_t capacity) {
+  if (going_on_) going_on_();
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(capacity, end_ - position_));
+  if (wanted == 0) return 0;
+  const size_t got = file_.ReadAt(position_, buffer, wanted);
+  position_ += got;
+  return got;
+}
+
 }  // namespace colsift

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/byte_stream.h"
 
@@ -11,5 +14,23 @@ namespace colsift {
 // at line starts below `stop` and gives UINT64_MAX when there is none; the end of the input
 // (`size`) counts as a line start. Where the parallel conversion cuts the input into chunks.
 uint64_t FindLineStart(const ByteSource& source, uint64_t from, uint64_t stop, uint64_t size);
+
+// The bytes of [begin, end) of a file read at their offsets, as a source of their own: a
+// chunk's or a stretch's lines. `going_on` (when given) is called before every read and may
+// throw to end the conversion that reads.
+class RangeSource : public ByteSource {
+ public:
+  RangeSource(const ByteSource& file, uint64_t begin, uint64_t end,
+              std::function<void()> going_on = {})
+      : file_(file), position_(begin), end_(end), going_on_(std::move(going_on)) {}
+
+  size_t Read(char* buffer, size_t capacity) override;
+
+ private:
+  const ByteSource& file_;
+  uint64_t position_;
+  uint64_t end_;
+  std::function<void()> going_on_;
+};
 
 }  // namespace colsift

@@ -152,6 +152,7 @@ void LineBuilder::SetUpVectorWriter(VectorLevel level) {
 
 void LineBuilder::SetValues(const GroupValues& values) {
   values_ = values;
+  groups_set_ = 0;
   RebuildGroupPart();
 }
 
@@ -210,7 +211,10 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
     const uint16_t lowest = static_cast<uint16_t>(triggered & -triggered);
     for (size_t k = 0; k < plan_.groups.size(); ++k) {
       const auto bit = static_cast<uint16_t>(1u << k);
-      if (bit > lowest && (triggered & bit) == 0) values_[k].clear();
+      if (bit > lowest && (triggered & bit) == 0) {
+        values_[k].clear();
+        groups_set_ = static_cast<uint16_t>(groups_set_ | bit);
+      }
     }
   }
   for (size_t k = 0; k < plan_.groups.size(); ++k) {
@@ -223,6 +227,7 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
         CutAt(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
     std::string& value = values_[k];
     value.assign(cut);
+    groups_set_ = static_cast<uint16_t>(groups_set_ | (1u << k));
     for (char& c : value) c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
   }
   RebuildGroupPart();

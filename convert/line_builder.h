@@ -57,6 +57,9 @@ class LineBuilder {
   const GroupValues& Values() const { return values_; }
   // Starts from given group values, as a conversion that begins in the middle of a report.
   void SetValues(const GroupValues& values);
+  // The columns that trigger lines set or emptied since the start or SetValues, a bit each:
+  // their values are the lines' own, whatever came in.
+  uint16_t GroupsSet() const { return groups_set_; }
 
  private:
   void TakeGroupValues(std::string_view line, uint16_t triggered);
@@ -110,6 +113,7 @@ class LineBuilder {
   const ConversionPlan& plan_;
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
   GroupValues values_;
+  uint16_t groups_set_ = 0;
   // The formatted group columns, each followed by a comma, then kValueOverwrite bytes of
   // padding.
   std::string group_part_;

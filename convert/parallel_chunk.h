@@ -12,48 +12,57 @@
 #include <thread>
 #include <vector>
 
+#include "convert/group_summary.h"
 #include "convert/line_builder.h"
-#include "convert/parallel_converter.h"
-#include "convert/stream_converter.h"
+#include "convert/output_buffer.h"
+#include "convert/parallel_plan.h"
 
 namespace colsift {
 
-// One chunk of the input and what its worker made of it. A chunk holds the lines that start
-// in [index * chunk_size, (index + 1) * chunk_size). Its worker converts it starting from a
-// guess of the group values coming in; the output made before every group column has been set
-// inside the chunk (the head) is right only when the guess was, and is made again otherwise.
+// One chunk of the input and what its worker made of it: the lines that start in
+// [index * chunk_size, (index + 1) * chunk_size). Its worker first summarizes the chunk's
+// group rows (GroupSummary), then waits for the exact group values coming in, which the
+// summaries of the chunks before give as a running total, and converts the chunk from them:
+// no output is ever made twice.
 //
 // A chunk lives in one of a fixed ring of slots, so its output buffers are reused from chunk to
 // chunk. The worker hands its converter's output blocks over whole, taking a spare buffer in
 // exchange; the writer takes the front block out of the queue, writes it without the lock and
 // puts it back among the spares, so neither ever touches bytes the other may be using. Each
 // slot has its own conditions: a hand-over wakes only the thread that waits for it.
+//
+// Every field is read and written under ChunkBoard::mutex_ only, but for `begin` and `end`,
+// which the worker writes under it and then reads alone.
 struct alignas(64) Chunk {
+  enum class State {
+    kFindingRange,  // taken by a worker, which finds its range and summarizes it
+    kSummarized,    // `summary` holds; the worker waits for `incoming`
+    kConverting,    // converting from `incoming`, handing blocks over
+    kConverted,     // all of its output is in `blocks` or written; `outgoing` holds
+    kFailed,        // its conversion ended with `error`; nothing after it is written
+    kCancelled,     // no longer needed: a chunk before it failed, or the board stopped
+  };
   uint64_t index = 0;
-  uint64_t begin = 0;  // the input range of its lines, known once `ranged`
+  State state = State::kFindingRange;
+  uint64_t begin = 0;  // the input range of its lines, from kSummarized
   uint64_t end = 0;
-  bool ranged = false;
-  GroupValues guess;
-  bool exact = false;      // the guess is known to be right (the first chunk)
-  bool validated = false;  // the writer has checked the guess: the output stands
+  GroupSummary summary;  // from kSummarized
+  bool has_incoming = false;  // set by ChunkBoard::AdvanceTotal
+  GroupValues incoming;
+  GroupValues outgoing;  // the values after its last line, from kConverted
   std::deque<OutputBuffer> blocks;  // output handed to the writer and not yet taken, in order
   size_t pending = 0;               // the bytes in `blocks`
   std::vector<OutputBuffer> spare;  // empty buffers, kept from chunk to chunk
-  PieceWatch watch;      // as of the last hand-over, or the end
-  bool done = false;       // the worker has finished with it (also when abandoned)
-  bool abandoned = false;  // gave up: unsettled output grew too large to hold
-  std::exception_ptr error;  // the RunError that ended its conversion
-  GroupValues final_values;
+  std::exception_ptr error;  // the RunError that ended its conversion (kFailed)
   ConversionCounts counts;
   bool writer_waiting = false;  // the writer sleeps on `ready`
-  bool worker_waiting = false;  // the worker sleeps on `room`
-  std::condition_variable ready;  // output, the guess's fate or the end became known
-  std::condition_variable room;   // the writer took a block
+  bool worker_waiting = false;  // the worker sleeps on `wake_worker`
+  std::condition_variable ready;        // a block came, or the conversion ended
+  std::condition_variable wake_worker;  // the writer took a block, or `incoming` came
 
+  bool Ended() const { return state >= State::kConverted; }
   // Makes the slot ready for chunk `chunk_index`, keeping its buffers.
   void Reset(uint64_t chunk_index);
-  // Moves the queued blocks, emptied, to the spares.
-  void DropBlocks();
 };
 
 // The chunks in flight, the worker threads and the writer's in-order writing.
@@ -64,53 +73,58 @@ class ChunkBoard {
   ~ChunkBoard();
 
   void Start();
-  // Writes the chunks' output to `sink` in file order on the calling thread, making again what
-  // a wrong guess spoiled; rethrows the first failure in file order. Calls `progress` at most
-  // once an `interval`.
+  // Writes the chunks' output to `sink` in file order on the calling thread; rethrows the
+  // first failure in file order. Calls `progress` at most once an `interval`.
   ConversionCounts WriteInOrder(ByteSink& sink, const ProgressFn& progress,
                                 std::chrono::milliseconds interval);
   // Stops and joins the workers; the output of chunks not written is dropped.
   void Stop();
 
-  // Called by a chunk's sink and source on the worker thread. HandOver queues `block` for the
-  // writer and leaves an empty buffer in it.
-  void HandOver(Chunk& chunk, const PieceWatch& watch, OutputBuffer& block);
+  // Called on the worker thread by a chunk's sink: queues `block` for the writer and leaves an
+  // empty buffer in it; waits while the chunk holds as much as it may.
+  void HandOver(Chunk& chunk, OutputBuffer& block);
+  // Called on the worker thread before each read: throws to end a conversion not needed.
   void CheckGoingOn(const Chunk& chunk) const;
 
  private:
   void Work();
-  void ConvertChunk(Chunk& chunk);
   Chunk* TakeNext();
+  void ConvertChunk(Chunk& chunk);
+  // The chunk's range [begin, end) of line starts.
+  void FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const;
+  // Carries the running total of group values as far as the chunks' summaries and ends allow,
+  // giving each chunk on the way its incoming values. Called under mutex_.
+  void AdvanceTotal();
   Chunk& Slot(uint64_t index) { return *slots_[index % slots_.size()]; }
-  // Converts [begin, end) of `chunk` from `incoming` straight to the sink; with `head_only`
-  // it stops where the chunk settles. Returns the group values after it.
-  GroupValues ConvertOnCaller(const Chunk& chunk, const GroupValues& incoming, bool head_only,
-                              ByteSink& sink, ConversionCounts* counts);
   // Waits on `chunk.ready` until `ready()` holds, reporting progress while it waits.
   template <typename Ready>
   void WaitFor(std::unique_lock<std::mutex>& lock, Chunk& chunk, Ready ready,
                const ProgressFn& progress, uint64_t done_bytes);
-  void WriteBlocks(Chunk& chunk, ByteSink& sink, size_t& skip, const ProgressFn& progress);
+  void WriteBlocks(Chunk& chunk, ByteSink& sink, const ProgressFn& progress);
   void MaybeReport(const ProgressFn& progress, uint64_t done);
 
+  // Set before Start and only read after.
   const ConversionSettings& settings_;
   const ByteSource& source_;
   ParallelPlan plan_;
   uint64_t size_;
   uint64_t chunk_count_;
-  std::chrono::milliseconds interval_{100};
+  bool summarize_;  // worth summarizing: more than one worker, and group rows to follow
+  std::chrono::milliseconds interval_{100};  // the writer's alone
+  std::chrono::steady_clock::time_point last_report_{};  // the writer's alone
 
   std::mutex mutex_;
   std::condition_variable slot_free_;  // a worker may take the next chunk
-  std::vector<std::unique_ptr<Chunk>> slots_;  // chunk k lives in slot k % size
+  std::vector<std::unique_ptr<Chunk>> slots_;  // chunk k lives in slot k % size; fixed
+  // Under mutex_:
   uint64_t first_index_ = 0;  // the chunk the writer is on
   uint64_t next_index_ = 0;   // the next chunk to hand to a worker
+  uint64_t total_for_ = 0;    // the chunk whose incoming values `total_` are
+  GroupValues total_;
+  // Read by workers without the lock, between reads:
   std::atomic<uint64_t> stop_after_{UINT64_MAX};  // chunks after a failing one are not needed
   std::atomic<bool> stopping_{false};
-  GroupValues latest_known_;  // the group values coming into chunk `latest_for_`, the latest known
-  uint64_t latest_for_ = 0;
-  std::vector<std::thread> workers_;
-  std::chrono::steady_clock::time_point last_report_{};
+  std::vector<std::thread> workers_;  // the calling thread's alone
 };
 
 }  // namespace colsift

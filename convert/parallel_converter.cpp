@@ -4,19 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
-#include <limits>
-#include <memory>
-#include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "convert/parallel_chunk.h"
-#include "convert/stream_converter.h"
 #include "platform/step_number.h"
 
 namespace colsift {

@@ -18,9 +18,6 @@ constexpr size_t kReadSlack = 64;
 // Lines found by one pass of the scanner before they are converted.
 constexpr size_t kLineBatch = 64;
 
-// Ends a piece at the line that settles it.
-struct PieceSettled {};
-
 // Drops the zero bytes of the range in place; returns its new size.
 size_t DropZeroBytes(char* data, size_t size) {
   char* zero = static_cast<char*>(std::memchr(data, 0, size));
@@ -52,24 +49,12 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
   return counts_;
 }
 
-ConversionCounts StreamConverter::RunPiece(ByteSource& source, ByteSink& sink,
-                                           const GroupValues& incoming, bool first_piece,
-                                           PieceWatch& watch) {
+ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
+                                           const GroupValues& incoming, bool first_piece) {
   builder_.SetValues(incoming);
   if (first_piece) output_.Append(header_);
-  watch.all_groups = static_cast<uint16_t>((1u << plan_.groups.size()) - 1u);
-  watch_ = &watch;
-  try {
-    if (!watch.settled && watch.known == watch.all_groups) {
-      watch.settled = true;
-      watch.head_bytes = output_.size();
-      if (watch.stop_when_settled) throw PieceSettled{};
-    }
-    Convert(source, sink, {});
-  } catch (const PieceSettled&) {
-    WriteOutput(sink);
-  }
-  watch_ = nullptr;
+  blocks_ = &sink;
+  Convert(source, sink, {});
   return counts_;
 }
 
@@ -200,33 +185,20 @@ void StreamConverter::FeedLongLine(const char* data, size_t size) {
 
 bool StreamConverter::Apply(std::string_view line, const LineFacts& facts,
                             const char* readable_end) {
-  if (watch_ != nullptr && !watch_->settled) Watch(facts);
   if (observer_ != nullptr) return Observed(line, facts, readable_end);
   return builder_.Apply(line, facts, output_, readable_end);
-}
-
-void StreamConverter::Watch(const LineFacts& facts) {
-  // A trigger line sets its columns from its own bytes alone, whatever they held before.
-  if (facts.printable && !facts.excluded) {
-    watch_->known = static_cast<uint16_t>(watch_->known | facts.triggered);
-  }
-  if (watch_->known != watch_->all_groups) return;
-  watch_->settled = true;
-  watch_->head_bytes = sent_ + output_.size();
-  if (watch_->stop_when_settled) throw PieceSettled{};
 }
 
 void StreamConverter::WriteOutput(ByteSink& sink) {
   if (output_.empty()) return;
   const size_t size = output_.size();
   sink_failed_ = true;  // cleared once the sink has taken the block
-  if (auto* blocks = dynamic_cast<BlockSink*>(&sink)) {
-    blocks->TakeBlock(output_);
+  if (blocks_ != nullptr) {
+    blocks_->TakeBlock(output_);
   } else {
     sink.Write(output_.data(), size);
   }
   sink_failed_ = false;
-  sent_ += size;
   output_.clear();
 }
 

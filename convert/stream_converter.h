@@ -17,17 +17,6 @@
 
 namespace colsift {
 
-// What a conversion of one piece of a larger input notes about its dependence on the group
-// values it started from (the parallel path). Once every group column has been set by a
-// trigger line of the piece, nothing after depends on the lines before the piece.
-struct PieceWatch {
-  uint16_t all_groups = 0;   // a bit for each group column of the plan
-  uint16_t known = 0;        // the columns a trigger line of the piece has set so far
-  bool settled = false;      // every column known
-  uint64_t head_bytes = 0;   // output bytes written before the piece settled
-  bool stop_when_settled = false;  // end the piece at the line that settles it
-};
-
 // A sink that takes the converter's output block itself and leaves an empty buffer in its
 // place, so that the bytes reach their reader without being copied.
 class BlockSink : public ByteSink {
@@ -46,12 +35,15 @@ class StreamConverter {
   ConversionCounts Run(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
 
   // Converts one piece of a larger input that begins at a line start and ends at one, starting
-  // from `incoming` group values. Unlike Run it sets no step (it may run on a worker thread)
-  // and writes the header line only for the first piece. Fills `watch` as it goes.
-  ConversionCounts RunPiece(ByteSource& source, ByteSink& sink, const GroupValues& incoming,
-                            bool first_piece, PieceWatch& watch);
+  // from `incoming` group values, and hands the output to `sink` in whole blocks. Unlike Run
+  // it sets no step (it may run on a worker thread) and writes the header line only for the
+  // first piece.
+  ConversionCounts RunPiece(ByteSource& source, BlockSink& sink, const GroupValues& incoming,
+                            bool first_piece);
   // The group values after the lines converted so far.
   const GroupValues& Values() const { return builder_.Values(); }
+  // The group columns that the lines converted so far have set or emptied, a bit a column.
+  uint16_t GroupsSet() const { return builder_.GroupsSet(); }
   // Converts as Run does but from `incoming` group values, with no header line and no step of
   // its own, handing every line's decision to `observer`; ends after a line that stops the
   // conversion. Defined in observed_conversion.cpp.
@@ -74,7 +66,6 @@ class StreamConverter {
   void WriteOutput(ByteSink& sink);
   // `readable_end`: how far past the line memory may be read.
   bool Apply(std::string_view line, const LineFacts& facts, const char* readable_end);
-  void Watch(const LineFacts& facts);
   // Apply, with the decision handed to observer_.
   bool Observed(std::string_view line, const LineFacts& facts, const char* readable_end);
 
@@ -92,8 +83,7 @@ class StreamConverter {
   lines::LineSplitter splitter_;  // holds a CR's mark across blocks for the LF after it
   bool sink_failed_ = false;
   OutputBuffer output_;
-  uint64_t sent_ = 0;  // output bytes handed to the sink
-  PieceWatch* watch_ = nullptr;
+  BlockSink* blocks_ = nullptr;  // takes the output blocks whole, in place of the sink
   LineObserver* observer_ = nullptr;
   ConversionCounts counts_;
 };
