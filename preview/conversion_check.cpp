@@ -30,43 +30,6 @@ std::string FieldName(int row, int16_t type) {
   return "field " + std::to_string(row) + letter;
 }
 
-}  // namespace
-
-std::string SuspectReason(const ConversionSettings& settings, std::string_view seen) {
-  for (int row = 1; row <= kFieldRowsRead; ++row) {
-    const TableRow& field = settings.FieldTable().Row(row);
-    if (field.start < 1 || field.length < 1) continue;
-    const size_t offset = static_cast<size_t>(field.start - 1);
-    const std::string_view value =
-        offset >= seen.size() ? std::string_view{}
-                              : TrimSpaces(seen.substr(offset, static_cast<size_t>(field.length)));
-    const std::string name = FieldName(row, field.type);
-    if (field.type == kTypeNumeric) {
-      if (!value.empty() && !HasDigit(value)) return name + " holds no digit";
-      if (HasLetter(value)) return name + " holds letters";
-    } else if (field.type == kTypeCharacter) {
-      if (value.find('"') != std::string_view::npos && !settings.options.quote_doubling) {
-        return name + " holds a double quote";
-      }
-      if (value.find(',') != std::string_view::npos) return name + " holds a comma";
-    } else if (value.find(',') != std::string_view::npos) {
-      return name + " holds a comma that splits the row";
-    }
-    // A word that runs across either edge of the range is cut.
-    const int first = field.start;
-    const int last = field.start + field.length - 1;
-    if (!IsBlankColumn(seen, first - 1) && !IsBlankColumn(seen, first)) {
-      return name + " may be cut short: column " + std::to_string(first - 1) + " is not blank";
-    }
-    if (!IsBlankColumn(seen, last + 1) && !IsBlankColumn(seen, last)) {
-      return name + " may be cut short: column " + std::to_string(last + 1) + " is not blank";
-    }
-  }
-  return {};
-}
-
-namespace {
-
 // Sums up the engine's decisions as they come.
 class CheckObserver : public LineObserver {
  public:
@@ -119,6 +82,39 @@ class CheckObserver : public LineObserver {
 };
 
 }  // namespace
+
+std::string SuspectReason(const ConversionSettings& settings, std::string_view seen) {
+  for (int row = 1; row <= kFieldRowsRead; ++row) {
+    const TableRow& field = settings.FieldTable().Row(row);
+    if (field.start < 1 || field.length < 1) continue;
+    const size_t offset = static_cast<size_t>(field.start - 1);
+    const std::string_view value =
+        offset >= seen.size() ? std::string_view{}
+                              : TrimSpaces(seen.substr(offset, static_cast<size_t>(field.length)));
+    const std::string name = FieldName(row, field.type);
+    if (field.type == kTypeNumeric) {
+      if (!value.empty() && !HasDigit(value)) return name + " holds no digit";
+      if (HasLetter(value)) return name + " holds letters";
+    } else if (field.type == kTypeCharacter) {
+      if (value.find('"') != std::string_view::npos && !settings.options.quote_doubling) {
+        return name + " holds a double quote";
+      }
+      if (value.find(',') != std::string_view::npos) return name + " holds a comma";
+    } else if (value.find(',') != std::string_view::npos) {
+      return name + " holds a comma that splits the row";
+    }
+    // A word that runs across either edge of the range is cut.
+    const int first = field.start;
+    const int last = field.start + field.length - 1;
+    if (!IsBlankColumn(seen, first - 1) && !IsBlankColumn(seen, first)) {
+      return name + " may be cut short: column " + std::to_string(first - 1) + " is not blank";
+    }
+    if (!IsBlankColumn(seen, last + 1) && !IsBlankColumn(seen, last)) {
+      return name + " may be cut short: column " + std::to_string(last + 1) + " is not blank";
+    }
+  }
+  return {};
+}
 
 CheckSummary CheckReport(const ConversionSettings& settings, ByteSource& report) {
   CheckObserver observer(settings);
