@@ -7,17 +7,19 @@
 # output at all. Prints the median of RUNS runs as MB/s, the ratios, and the peak RSS of each
 # from /usr/bin/time -v; then the memory checks on a larger file and on one line without a line
 # end. Before each run the dirty pages of the last one are written back (sync), so that no run
-# is throttled by the one before.
+# is throttled by the one before. A small report (SMALL_MB, 20 by default) is timed on one
+# thread and on the parallel count as well, for the fixed cost of starting the workers; the
+# speed targets are checked at the end, each a ratio within this one run.
 #
 #   bench/run.sh                      # 1 GB report, 5 runs, memory checks on 2 GB and 1 GB
 #   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
-# Environment: SIZE_MB, RUNS, THREADS (parallel count, default: 8, or all cores when fewer),
-# MEMORY (0 skips
-# the memory checks), BIG_MB, LINE_MB, BUILD_DIR, TMPDIR.
+# Environment: SIZE_MB, SMALL_MB, RUNS, THREADS (parallel count, default: 8, or all cores when
+# fewer), MEMORY (0 skips the memory checks), BIG_MB, LINE_MB, BUILD_DIR, TMPDIR.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in the shell's clock and awk's numbers
 root=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${SIZE_MB:-1024}
+small_mb=${SMALL_MB:-20}
 runs=${RUNS:-5}
 cores=$(nproc)
 threads=${THREADS:-$((cores < 8 ? cores : 8))}
@@ -34,9 +36,12 @@ generate=$build/bench/generate_report
 work=$(mktemp -d "${TMPDIR:-/tmp}/colsift-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 report=$work/report.txt
+small=$work/small.txt
 "$generate" --megabytes="$size_mb" --parameters="$work/ledger.par" "$report"
+"$generate" --megabytes="$small_mb" "$small"
 bytes=$(stat -c %s "$report")
-cat "$report" >/dev/null  # into the page cache
+small_bytes=$(stat -c %s "$small")
+cat "$report" "$small" >/dev/null  # into the page cache
 # The output's size, for the write floor.
 "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output="$work/size.csv"
 output_mib=$(( ($(stat -c %s "$work/size.csv") + (1 << 20) - 1) >> 20 ))
@@ -58,7 +63,8 @@ measure() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 
-names=(single single_null parallel parallel_null two_cores two_cores_null write_floor awk wc)
+names=(single single_null parallel parallel_null two_cores two_cores_null small_single_null
+       small_parallel_null write_floor awk wc)
 declare -A times rss
 for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
 for ((r = 1; r <= runs; r++)); do
@@ -75,6 +81,8 @@ for ((r = 1; r <= runs; r++)); do
       # The thread count the program picks itself, on a machine of two cores.
       two_cores) read -r t m < <(measure taskset -c 0,1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output="$work/two_cores.csv") ;;
       two_cores_null) read -r t m < <(measure taskset -c 0,1 "$colsift" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
+      small_single_null) read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$small" --output=/dev/null) ;;
+      small_parallel_null) read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$small" --output=/dev/null) ;;
       write_floor) read -r t m < <(measure dd if=/dev/zero of="$work/write_floor.csv" bs=1M count="$output_mib" status=none) ;;
       awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
       wc) read -r t m < <(measure wc -l "$report") ;;
@@ -89,13 +97,13 @@ rm -f "$work"/*.csv
 
 declare -A med
 for name in "${names[@]}"; do med[$name]=$(printf '%s' "${times[$name]}" | median); done
-mbps() { awk -v b="$bytes" -v s="$1" 'BEGIN {printf "%.0f", b / 1e6 / s}'; }
+mbps() { awk -v b="${2:-$bytes}" -v s="$1" 'BEGIN {printf "%.0f", b / 1e6 / s}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b / a}'; }
 
 echo
 echo "Report: $((bytes / 1000000)) MB, output $output_mib MiB, $cores cores, median of $runs runs, parallel with $threads threads"
-printf '| %-26s | %8s | %8s | %12s |\n' "Run" "seconds" "MB/s" "peak RSS MiB"
-printf '|%s|%s|%s|%s|\n' "----------------------------" "----------" "----------" "--------------"
+printf '| %-28s | %8s | %8s | %12s |\n' "Run" "seconds" "MB/s" "peak RSS MiB"
+printf '|%s|%s|%s|%s|\n' "------------------------------" "----------" "----------" "--------------"
 for name in "${names[@]}"; do
   case $name in
     single) label="colsift, 1 thread" ;;
@@ -104,11 +112,15 @@ for name in "${names[@]}"; do
     parallel_null) label="$threads threads, /dev/null" ;;
     two_cores) label="colsift, 2 cores" ;;
     two_cores_null) label="2 cores, /dev/null" ;;
+    small_single_null) label="${small_mb} MB, 1 thread, /dev/null" ;;
+    small_parallel_null) label="${small_mb} MB, $threads threads, /dev/null" ;;
     write_floor) label="dd, output's size" ;;
     awk) label="mawk convert.awk" ;;
     wc) label="wc -l" ;;
   esac
-  printf '| %-26s | %8.4f | %8s | %12.1f |\n' "$label" "${med[$name]}" "$(mbps "${med[$name]}")" \
+  size=$bytes
+  [[ $name == small_* ]] && size=$small_bytes
+  printf '| %-28s | %8.4f | %8s | %12.1f |\n' "$label" "${med[$name]}" "$(mbps "${med[$name]}" "$size")" \
     "$(awk -v k="${rss[$name]}" 'BEGIN {print k / 1024}')"
 done
 echo
@@ -123,6 +135,22 @@ echo "  single / wc -l:     $(ratio "${med[single_null]}" "${med[wc]}")"
 echo "  parallel / single:  $(ratio "${med[parallel_null]}" "${med[single_null]}")"
 echo "  parallel / wc -l:   $(ratio "${med[parallel_null]}" "${med[wc]}")"
 echo "  2 cores / single:   $(ratio "${med[two_cores_null]}" "${med[single_null]}")"
+
+# The speed targets, each a ratio of two runs above: "met" or "NOT met".
+target() {  # label, value, comparison (>= or <=), bound
+  awk -v l="$1" -v v="$2" -v op="$3" -v b="$4" 'BEGIN {
+    ok = (op == ">=") ? (v >= b) : (v <= b)
+    printf "  %-44s %7.2f (%s %s) %s\n", l, v, op, b, ok ? "met" : "NOT met" }'
+}
+mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
+echo "Targets:"
+target "1 thread to /dev/null, times wc -l" "$(ratio "${med[single_null]}" "${med[wc]}")" ">=" 0.35
+target "$threads threads to /dev/null, times wc -l" "$(ratio "${med[parallel_null]}" "${med[wc]}")" ">=" 1.8
+target "${small_mb} MB: $threads threads, times 1 thread" \
+  "$(ratio "${med[small_parallel_null]}" "${med[small_single_null]}")" ">=" 3
+target "1 thread: into a file, times its /dev/null" "$(ratio "${med[single_null]}" "${med[single]}")" "<=" 1.1
+target "peak MiB, 1 thread" "$(mib "${rss[single]}")" "<=" 16
+target "peak MiB, $threads threads" "$(mib "${rss[parallel]}")" "<=" $((16 + 8 * threads))
 
 if [[ $memory != 0 ]]; then
   rm -f "$report"

@@ -38,7 +38,8 @@ class BlockReader {
   }
 
  private:
-  static constexpr size_t kBlock = 64 * 1024;
+  // A line start is usually a line's length away: a few of them a read.
+  static constexpr size_t kBlock = 16 * 1024;
   const ByteSource& source_;
   uint64_t size_;
   std::unique_ptr<char[]> block_{new char[kBlock]};

@@ -24,11 +24,18 @@ ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source,
                          size_t requested_threads) {
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread.
   if (source.CanReadAt() && source.SizeHint() > 0) {
-    const size_t threads =
-        ConversionThreads(static_cast<uint64_t>(source.SizeHint()), requested_threads);
-    if (threads > 0) {
-      ParallelPlan plan;
-      plan.threads = threads;
+    const auto size = static_cast<uint64_t>(source.SizeHint());
+    ParallelPlan plan;
+    plan.threads = ConversionThreads(size, requested_threads);
+    // On one thread too a file of more than a chunk converts on a worker, so that this thread's
+    // writing overlaps the converting.
+    if (plan.threads == 0 && size > plan.chunk_size) {
+      plan.threads = 1;
+      // Blocks as large as a conversion on this thread writes: fewer hand-overs to wake it.
+      plan.buffers = buffers;
+    }
+    if (plan.threads > 0) {
+      plan.chunk_size = ChunkSize(size, plan.threads);
       return ConvertInParallel(settings, source, sink, progress, plan);
     }
   }

@@ -39,8 +39,10 @@ struct ConvertBuffers {
 };
 
 // ConvertStream on `threads` threads: 0 lets it choose (the cores the process may run on, for a
-// regular file large enough to gain from them), 1 keeps it on the calling thread. Only a source
-// that can be read at any offset is spread over threads; the output is the same for any count.
+// regular file large enough to gain from them), 1 converts on one thread. Only a source that
+// can be read at any offset is spread over threads, and for such a source of more than a few
+// megabytes the converting runs on a worker while the calling thread writes, on one thread
+// too; the output is the same for any count.
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress, size_t threads);
 

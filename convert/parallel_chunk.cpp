@@ -35,7 +35,7 @@ class ChunkSink : public BlockSink {
 
 }  // namespace
 
-void Chunk::Reset(uint64_t chunk_index) {
+void Chunk::Reset(uint64_t chunk_index, std::vector<OutputBuffer>& spare) {
   index = chunk_index;
   state = State::kFindingRange;
   begin = end = 0;
@@ -108,11 +108,11 @@ void ChunkBoard::HandOver(Chunk& chunk, OutputBuffer& block) {
   CheckGoingOn(chunk);
   chunk.blocks.push_back(std::move(block));
   chunk.pending += size;
-  if (chunk.spare.empty()) {
+  if (spare_.empty()) {
     block = OutputBuffer(plan_.buffers.write_size + kBlockSlack);
   } else {
-    block = std::move(chunk.spare.back());
-    chunk.spare.pop_back();
+    block = std::move(spare_.back());
+    spare_.pop_back();
   }
   if (chunk.writer_waiting) chunk.ready.notify_one();
 }
@@ -128,7 +128,7 @@ Chunk* ChunkBoard::TakeNext() {
     return nullptr;
   }
   Chunk& chunk = Slot(next_index_);
-  chunk.Reset(next_index_++);
+  chunk.Reset(next_index_++, spare_);
   AdvanceTotal();
   if (chunk.writer_waiting) chunk.ready.notify_one();
   return &chunk;
@@ -155,7 +155,8 @@ void ChunkBoard::AdvanceTotal() {
 }
 
 void ChunkBoard::Work() {
-  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk);
+  StreamConverter converter(settings_, plan_.buffers);
+  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter);
 }
 
 void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const {
@@ -171,7 +172,7 @@ void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const
   }
 }
 
-void ChunkBoard::ConvertChunk(Chunk& chunk) {
+void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter) {
   Chunk::State ended = Chunk::State::kConverted;
   std::exception_ptr error;
   GroupValues outgoing;
@@ -200,7 +201,6 @@ void ChunkBoard::ConvertChunk(Chunk& chunk) {
       incoming = chunk.incoming;
       chunk.state = Chunk::State::kConverting;
     }
-    StreamConverter converter(settings_, plan_.buffers);
     RangeSource source(source_, begin, end, [this, &chunk] { CheckGoingOn(chunk); });
     ChunkSink sink(*this, chunk);
     counts = converter.RunPiece(source, sink, incoming, chunk.index == 0);
@@ -262,7 +262,7 @@ void ChunkBoard::WriteBlocks(Chunk& chunk, ByteSink& sink, const ProgressFn& pro
     block.clear();
     lock.lock();
     chunk.pending -= size;
-    chunk.spare.push_back(std::move(block));
+    spare_.push_back(std::move(block));
     if (chunk.worker_waiting) chunk.wake_worker.notify_one();
   }
 }

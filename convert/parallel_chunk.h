@@ -16,6 +16,7 @@
 #include "convert/line_builder.h"
 #include "convert/output_buffer.h"
 #include "convert/parallel_plan.h"
+#include "convert/stream_converter.h"
 
 namespace colsift {
 
@@ -25,11 +26,11 @@ namespace colsift {
 // summaries of the chunks before give as a running total, and converts the chunk from them:
 // no output is ever made twice.
 //
-// A chunk lives in one of a fixed ring of slots, so its output buffers are reused from chunk to
-// chunk. The worker hands its converter's output blocks over whole, taking a spare buffer in
-// exchange; the writer takes the front block out of the queue, writes it without the lock and
-// puts it back among the spares, so neither ever touches bytes the other may be using. Each
-// slot has its own conditions: a hand-over wakes only the thread that waits for it.
+// A chunk lives in one of a fixed ring of slots. The worker hands its converter's output blocks
+// over whole, taking a spare buffer in exchange; the writer takes the front block out of the
+// queue, writes it without the lock and puts it back among the board's spares, so neither ever
+// touches bytes the other may be using, and buffers are reused from chunk to chunk. Each slot
+// has its own conditions: a hand-over wakes only the thread that waits for it.
 //
 // Every field is read and written under ChunkBoard::mutex_ only, but for `begin` and `end`,
 // which the worker writes under it and then reads alone.
@@ -52,7 +53,6 @@ struct alignas(64) Chunk {
   GroupValues outgoing;  // the values after its last line, from kConverted
   std::deque<OutputBuffer> blocks;  // output handed to the writer and not yet taken, in order
   size_t pending = 0;               // the bytes in `blocks`
-  std::vector<OutputBuffer> spare;  // empty buffers, kept from chunk to chunk
   std::exception_ptr error;  // the RunError that ended its conversion (kFailed)
   ConversionCounts counts;
   bool writer_waiting = false;  // the writer sleeps on `ready`
@@ -61,8 +61,8 @@ struct alignas(64) Chunk {
   std::condition_variable wake_worker;  // the writer took a block, or `incoming` came
 
   bool Ended() const { return state >= State::kConverted; }
-  // Makes the slot ready for chunk `chunk_index`, keeping its buffers.
-  void Reset(uint64_t chunk_index);
+  // Makes the slot ready for chunk `chunk_index`; the blocks left in it go to `spare`.
+  void Reset(uint64_t chunk_index, std::vector<OutputBuffer>& spare);
 };
 
 // The chunks in flight, the worker threads and the writer's in-order writing.
@@ -89,7 +89,9 @@ class ChunkBoard {
  private:
   void Work();
   Chunk* TakeNext();
-  void ConvertChunk(Chunk& chunk);
+  // Converts the chunk with the worker's own converter, which keeps its buffers from chunk to
+  // chunk.
+  void ConvertChunk(Chunk& chunk, StreamConverter& converter);
   // The chunk's range [begin, end) of line starts.
   void FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const;
   // Carries the running total of group values as far as the chunks' summaries and ends allow,
@@ -121,6 +123,7 @@ class ChunkBoard {
   uint64_t next_index_ = 0;   // the next chunk to hand to a worker
   uint64_t total_for_ = 0;    // the chunk whose incoming values `total_` are
   GroupValues total_;
+  std::vector<OutputBuffer> spare_;  // empty output buffers
   // Read by workers without the lock, between reads:
   std::atomic<uint64_t> stop_after_{UINT64_MAX};  // chunks after a failing one are not needed
   std::atomic<bool> stopping_{false};

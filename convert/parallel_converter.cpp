@@ -43,6 +43,14 @@ size_t ConversionThreads(uint64_t size, size_t requested) {
   return threads <= 1 ? 0 : threads;
 }
 
+uint64_t ChunkSize(uint64_t size, size_t threads) {
+  constexpr uint64_t kSmallestChunk = uint64_t{256} << 10;
+  constexpr uint64_t kChunksAWorker = 4;
+  const uint64_t largest = ParallelPlan{}.chunk_size;
+  const uint64_t even = size / (kChunksAWorker * std::max<uint64_t>(threads, 1));
+  return std::clamp(even, kSmallestChunk, largest);
+}
+
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& plan) {

@@ -16,6 +16,11 @@ namespace colsift {
 // `requested` (0: none) sets the count whatever the size; 1 keeps to the calling thread.
 size_t ConversionThreads(uint64_t size, size_t requested = 0);
 
+// The chunk size for converting `size` bytes on `threads` workers: the plan's 2 MiB, or less
+// (down to 256 KiB) for an input too small to give each worker a few chunks, so that the
+// workers finish together.
+uint64_t ChunkSize(uint64_t size, size_t threads);
+
 // Converts a source that can be read at any offset (CanReadAt) on worker threads, chunk by
 // chunk, with the same output and the same failures as ConvertStream: the lines before a
 // failing line are written and none after; a failure on a worker is reported here, on the

@@ -51,6 +51,14 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
 
 ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
                                            const GroupValues& incoming, bool first_piece) {
+  // What the last piece left behind; its buffers stay, so that a worker's pieces reuse them.
+  begin_ = end_ = 0;
+  splitter_ = lines::LineSplitter();
+  long_line_.Reset();
+  transform_.EndLine();
+  sink_failed_ = false;
+  output_.clear();
+  counts_ = ConversionCounts{};
   builder_.SetValues(incoming);
   if (first_piece) output_.Append(header_);
   blocks_ = &sink;

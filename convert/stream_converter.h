@@ -37,7 +37,7 @@ class StreamConverter {
   // Converts one piece of a larger input that begins at a line start and ends at one, starting
   // from `incoming` group values, and hands the output to `sink` in whole blocks. Unlike Run
   // it sets no step (it may run on a worker thread) and writes the header line only for the
-  // first piece.
+  // first piece. One converter may run piece after piece.
   ConversionCounts RunPiece(ByteSource& source, BlockSink& sink, const GroupValues& incoming,
                             bool first_piece);
   // The group values after the lines converted so far.

@@ -244,6 +244,24 @@ TEST(ConversionThreads, ARequestedCountHoldsWhateverTheSizeAndOneMeansTheCalling
   EXPECT_EQ(ConversionThreads(kLarge, 1000), 32u);  // capped
 }
 
+TEST(ConversionThreads, ChunksShrinkSoThatASmallInputGivesEachWorkerAFew) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  struct Case {
+    uint64_t size;
+    size_t threads;
+    uint64_t chunk;
+  };
+  for (const Case& c : std::vector<Case>{
+           {1024 * kMiB, 8, 2 * kMiB},   // plenty of chunks at the largest size
+           {1024 * kMiB, 1, 2 * kMiB},
+           {20 * kMiB, 8, 640 * 1024},   // 32 chunks, four a worker
+           {64 * kMiB, 8, 2 * kMiB},
+           {1 * kMiB, 8, 256 * 1024},    // never below 256 KiB
+           {0, 8, 256 * 1024}}) {
+    EXPECT_EQ(ChunkSize(c.size, c.threads), c.chunk) << c.size << " on " << c.threads;
+  }
+}
+
 TEST(FindLineStart, FindsTheStartOfTheNextLineWhateverTheLineEnd) {
   struct Case {
     std::string bytes;
@@ -268,7 +286,8 @@ TEST(FindLineStart, FindsTheStartOfTheNextLineWhateverTheLineEnd) {
   }
 }
 
-// Through a real file and ConvertStream: a thread count turns the parallel path on for it.
+// Through a real file and ConvertStream: a thread count turns the parallel path on for it, and
+// on one thread a file of more than a chunk converts on a worker while the caller writes.
 TEST(ParallelConversion, NamedFileConvertsOnWorkersWithTheSameOutput) {
   ConversionSettings settings;
   settings.exclusions.Phrase(1) = "page";
@@ -286,17 +305,20 @@ TEST(ParallelConversion, NamedFileConvertsOnWorkersWithTheSameOutput) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, report.data(), report.size()), static_cast<ssize_t>(report.size()));
   ::close(fd);
-  std::string parallel_output;
-  {
-    platform::InputFile input = platform::InputFile::Open(name);
-    EXPECT_TRUE(input.CanReadAt());
-    MemorySink sink;
-    ConvertStream(settings, input, sink, {}, 3);
-    parallel_output = sink.bytes();
+  EXPECT_GT(report.size(), size_t{3} << 20);  // more than one chunk
+  const std::string expected = Convert(settings, report);
+  for (const size_t threads : {3, 1}) {
+    std::string parallel_output;
+    {
+      platform::InputFile input = platform::InputFile::Open(name);
+      EXPECT_TRUE(input.CanReadAt());
+      MemorySink sink;
+      ConvertStream(settings, input, sink, {}, threads);
+      parallel_output = sink.bytes();
+    }
+    EXPECT_EQ(parallel_output, expected) << threads << " threads";
   }
   std::remove(name);
-  EXPECT_GT(report.size(), size_t{3} << 20);  // more than one chunk
-  EXPECT_EQ(parallel_output, Convert(settings, report));
 }
 
 }  // namespace
