@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "screen/colour_map.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
@@ -72,7 +73,7 @@ void ConversionProgress::Update(uint64_t done) {
 
 void ConversionProgress::Show(const std::string& percent) {
   if (display_ == Display::kStatusBox) {
-    console_.SetColors(C(0), C(7));
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
     console_.MoveCursor(kPercentRow, kPercentColumn);
     console_.WriteText(percent);
     // A pause of no time puts the cells on the terminal and leaves typed keys queued.

@@ -4,6 +4,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/step_table.h"
+#include "platform/text_trim.h"
 
 namespace colsift {
 namespace {
@@ -29,17 +30,17 @@ std::string Fit(const std::string& prefix, const std::string& name, const std::s
 // A name for the plain line: no trailing blanks, control bytes shown as \xNN so nothing
 // typed or stored reaches a terminal raw.
 std::string PlainName(const std::string& name) {
-  const size_t end = name.find_last_not_of(' ');
-  if (end == std::string::npos) return "(no name)";
+  const std::string_view trimmed = TrimTrailingSpaces(name);
+  if (trimmed.empty()) return "(no name)";
   std::string out;
-  for (size_t i = 0; i <= end; ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
+  for (const char c : trimmed) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
       out += escaped;
     } else {
-      out += name[i];
+      out += c;
     }
   }
   return out;

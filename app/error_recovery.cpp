@@ -11,12 +11,19 @@
 #include "screen/line_editor.h"
 
 namespace colsift {
+
+// The error box: yellow frame and text on red, the marked parts (names, numbers, keys) and the
+// marker in blinking light cyan.
+constexpr int kErrorBoxFill = 4;
+constexpr int kErrorBoxFrame = 14;
+constexpr int kErrorTextFg = 14;
+constexpr int kErrorMarkedFg = 27;
 namespace {
 
 void DrawErrorBox(Console& console, const std::string& message) {
-  DrawBox(console, 22, 1, 24, 80, kBoxDouble, C(4), C(14), 0);
+  DrawBox(console, 22, 1, 24, 80, kBoxDouble, C(kErrorBoxFill), C(kErrorBoxFrame), 0);
   console.MoveCursor(23, 3);
-  PrintMarked(console, C(27), message, C(14));
+  PrintMarked(console, C(kErrorMarkedFg), message, C(kErrorTextFg));
 }
 
 ErrorFacts FactsOf(const RunContext& context, const RunError& error) {
@@ -44,7 +51,7 @@ ResumePoint ShowRunError(Console& console, const ErrorDecision& decision) {
   console.Beep();
   DrawErrorBox(console, decision.message);
   if (!decision.marker.empty()) {
-    console.SetColors(C(27), C(4));
+    console.SetColors(C(kErrorMarkedFg), C(kErrorBoxFill));
     console.WriteText(decision.marker);
   }
   switch (decision.wait) {

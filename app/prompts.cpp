@@ -3,9 +3,14 @@
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
+
+// A prompt's box: a black frame on white; the typed name stands in the colours of an entry.
+constexpr int kPromptBoxFill = 7;
+constexpr int kPromptBoxFrame = 0;
 
 // The names of the two file roles in the file-name prompt.
 constexpr const char* kFileRoleLabel[] = {"Input", "Output"};
@@ -52,16 +57,16 @@ PromptLayout LayoutOf(Prompt prompt) {
 
 KeyResult RunPrompt(Console& console, Prompt prompt, std::string& text) {
   const PromptLayout layout = LayoutOf(prompt);
-  DrawBox(console, layout.box_top, 1, 24, 80, kBoxSingle, C(7), C(0), 0);
+  DrawBox(console, layout.box_top, 1, 24, 80, kBoxSingle, C(kPromptBoxFill), C(kPromptBoxFrame), 0);
   for (int i = 0; i < layout.line_count; ++i) {
     const PromptLine& line = layout.lines[i];
     console.MoveCursor(line.row, line.column);
-    PrintMarked(console, C(14), line.text, C(0));
+    PrintMarked(console, C(kLegendKeyFg), line.text, C(kLegendTextFg));
   }
   if (layout.marker_row != 0) console.MoveCursor(layout.marker_row, layout.marker_column);
-  console.SetColors(C(30), C(7));
+  console.SetColors(C(kMarkerFg), C(kPromptBoxFill));
   console.WriteText("\x10 ");
-  console.SetColors(C(1), C(7));
+  console.SetColors(C(kEntryFg), C(kEntryBg));
   KeyResult result = kNoKey;
   text.clear();
   EditLine(console, console.CursorRow(), console.CursorColumn(), kNameMaxLength, text, result,

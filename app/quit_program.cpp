@@ -5,9 +5,13 @@
 
 namespace colsift {
 
+// The text window turns black under the title before the whole screen is cleared.
+constexpr int kClosingFg = 7;
+constexpr int kClosingBg = 0;
+
 void QuitProgram(Console& console, int status) {
   try {
-    console.SetColors(C(7), C(0));
+    console.SetColors(C(kClosingFg), C(kClosingBg));
     console.ClearWindow();
     console.Pause(1);
     console.ResetTextWindow();

@@ -13,6 +13,7 @@
 #include "screen/colour_map.h"
 #include "settings/parameter_file.h"
 #include "settings/parameter_listing.h"
+#include "screen/palette.h"
 
 namespace colsift {
 namespace {
@@ -111,7 +112,7 @@ class Flow {
   // The pages and the print prompt run while step 60 is still in force.
   FlowState ExclusionPage() {
     StepScope scope(step::kOpenTypedOutput);
-    console_.SetColors(C(7), C(1));
+    console_.SetColors(C(kWindowFg), C(kWindowBg));
     console_.ClearWindow();
     const KeyResult key = c_.pages.ExclusionPageOfSettings(console_, c_.settings);
     if (key == kEsc) QuitProgram(console_, kExitSuccess);
