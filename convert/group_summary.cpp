@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "convert/chunk_seams.h"
-#include "convert/stream_converter.h"
 #include "platform/run_error.h"
 
 namespace colsift {
 namespace {
 
 constexpr uint64_t kNone = UINT64_MAX;
-// The first window; each one after is twice the one before, so that a range whose group rows
-// are far apart takes few windows.
-constexpr uint64_t kFirstWindow = uint64_t{64} << 10;
+// The first window, a few hundred lines; each one after is twice the one before, so that a
+// range whose group rows are far apart takes few windows.
+constexpr uint64_t kFirstWindow = uint64_t{16} << 10;
+constexpr size_t kReadSize = size_t{64} << 10;
 
 // Output nobody reads: the summary's conversion writes no field.
 class DiscardBlocks : public BlockSink {
@@ -26,23 +26,6 @@ ConversionSettings WithoutFields(const ConversionSettings& settings) {
   ConversionSettings groups_only = settings;
   for (int row = 1; row <= kFieldRows; ++row) groups_only.FieldTable().Row(row) = TableRow{};
   return groups_only;
-}
-
-GroupSummary SummarizeLines(const ConversionSettings& groups_only, const ByteSource& file,
-                            uint64_t begin, uint64_t end) {
-  const size_t read_size = static_cast<size_t>(std::min<uint64_t>(end - begin, uint64_t{1} << 20));
-  StreamConverter converter(groups_only, ConvertBuffers{read_size, 4096});
-  RangeSource source(file, begin, end);
-  DiscardBlocks sink;
-  GroupSummary summary;
-  try {
-    converter.RunPiece(source, sink, GroupValues{}, false);
-    summary.set = converter.GroupsSet();
-    summary.values = converter.Values();
-  } catch (const RunError&) {
-    summary.usable = false;
-  }
-  return summary;
 }
 
 }  // namespace
@@ -63,15 +46,31 @@ GroupSummary GroupSummary::Then(const GroupSummary& later) const {
   return both;
 }
 
-GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource& file,
-                            uint64_t begin, uint64_t end, uint64_t size) {
-  const ConversionSettings groups_only = WithoutFields(settings);
-  const size_t groups = MakeConversionPlan(groups_only).groups.size();
-  const auto all = static_cast<uint16_t>((1u << groups) - 1u);
+GroupSummarizer::GroupSummarizer(const ConversionSettings& settings)
+    : converter_(WithoutFields(settings), ConvertBuffers{kReadSize, 4096}),
+      all_(static_cast<uint16_t>((1u << MakeConversionPlan(settings).groups.size()) - 1u)) {}
+
+GroupSummary GroupSummarizer::SummarizeLines(const ByteSource& file, uint64_t begin,
+                                             uint64_t end) {
+  RangeSource source(file, begin, end);
+  DiscardBlocks sink;
+  GroupSummary summary;
+  try {
+    converter_.RunPiece(source, sink, GroupValues{}, false);
+    summary.set = converter_.GroupsSet();
+    summary.values = converter_.Values();
+  } catch (const RunError&) {
+    summary.usable = false;
+  }
+  return summary;
+}
+
+GroupSummary GroupSummarizer::Summarize(const ByteSource& file, uint64_t begin, uint64_t end,
+                                        uint64_t size) {
   GroupSummary summary;
   uint64_t window_end = end;
   uint64_t width = kFirstWindow;
-  while (window_end > begin && summary.usable && summary.set != all) {
+  while (window_end > begin && summary.usable && summary.set != all_) {
     uint64_t window_begin = begin;
     if (window_end - begin > width) {
       window_begin = FindLineStart(file, window_end - width, window_end, size);
@@ -80,11 +79,16 @@ GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource
         continue;
       }
     }
-    summary = SummarizeLines(groups_only, file, window_begin, window_end).Then(summary);
+    summary = SummarizeLines(file, window_begin, window_end).Then(summary);
     window_end = window_begin;
     width *= 2;
   }
   return summary;
+}
+
+GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource& file,
+                            uint64_t begin, uint64_t end, uint64_t size) {
+  return GroupSummarizer(settings).Summarize(file, begin, end, size);
 }
 
 }  // namespace colsift

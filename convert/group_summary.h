@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "convert/line_builder.h"
+#include "convert/stream_converter.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 
@@ -25,9 +26,25 @@ struct GroupSummary {
   GroupSummary Then(const GroupSummary& later) const;
 };
 
-// The summary of the lines of [begin, end) of `file` (both line starts; `size` the file's),
-// taken from the end backwards a growing window at a time until every group column is
-// accounted for: where the group rows recur, the cost is the last few lines of the range.
+// Summarizes ranges of a report, with one converter of its own that follows the group rows
+// alone and keeps its buffers from range to range (a worker's, for its chunks).
+class GroupSummarizer {
+ public:
+  explicit GroupSummarizer(const ConversionSettings& settings);
+
+  // The summary of the lines of [begin, end) of `file` (both line starts; `size` the file's),
+  // taken from the end backwards a growing window at a time until every group column is
+  // accounted for: where the group rows recur, the cost is the last few lines of the range.
+  GroupSummary Summarize(const ByteSource& file, uint64_t begin, uint64_t end, uint64_t size);
+
+ private:
+  GroupSummary SummarizeLines(const ByteSource& file, uint64_t begin, uint64_t end);
+
+  StreamConverter converter_;
+  uint16_t all_;  // a bit for each group column
+};
+
+// GroupSummarizer(settings).Summarize(file, begin, end, size).
 GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource& file,
                             uint64_t begin, uint64_t end, uint64_t size);
 

@@ -156,7 +156,9 @@ void ChunkBoard::AdvanceTotal() {
 
 void ChunkBoard::Work() {
   StreamConverter converter(settings_, plan_.buffers);
-  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter);
+  std::unique_ptr<GroupSummarizer> summarizer;
+  if (summarize_) summarizer = std::make_unique<GroupSummarizer>(settings_);
+  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter, summarizer.get());
 }
 
 void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const {
@@ -172,7 +174,8 @@ void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const
   }
 }
 
-void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter) {
+void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter,
+                              GroupSummarizer* summarizer) {
   Chunk::State ended = Chunk::State::kConverted;
   std::exception_ptr error;
   GroupValues outgoing;
@@ -182,8 +185,8 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter) {
     uint64_t end = 0;
     FindRange(chunk.index, begin, end);
     GroupSummary summary;
-    summary.usable = summarize_;
-    if (summarize_) summary = SummarizeRange(settings_, source_, begin, end, size_);
+    summary.usable = summarizer != nullptr;
+    if (summarizer != nullptr) summary = summarizer->Summarize(source_, begin, end, size_);
     GroupValues incoming;
     {
       std::unique_lock lock(mutex_);

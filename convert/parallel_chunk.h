@@ -89,9 +89,9 @@ class ChunkBoard {
  private:
   void Work();
   Chunk* TakeNext();
-  // Converts the chunk with the worker's own converter, which keeps its buffers from chunk to
-  // chunk.
-  void ConvertChunk(Chunk& chunk, StreamConverter& converter);
+  // Converts the chunk with the worker's own converter and summarizer (null: no summary), which
+  // keep their buffers from chunk to chunk.
+  void ConvertChunk(Chunk& chunk, StreamConverter& converter, GroupSummarizer* summarizer);
   // The chunk's range [begin, end) of line starts.
   void FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const;
   // Carries the running total of group values as far as the chunks' summaries and ends allow,
