@@ -166,7 +166,7 @@ TEST(ParallelConversion, MatchesReferenceModelAcrossChunkSeams) {
   EXPECT_GT(full_sink_runs, 0);
 }
 
-// A group value set once near the top must reach every chunk, however many guessed wrong.
+// A group value set once near the top must reach every chunk.
 TEST(ParallelConversion, GroupValueSetOnceReachesEveryChunk) {
   ConversionSettings settings;
   settings.GroupIdTable().Row(1) = {"REPORT DATE", 13, 8, kTypeCharacter};
