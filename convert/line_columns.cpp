@@ -1,0 +1,67 @@
+#include "convert/line_columns.h"
+
+#include <utf8proc.h>
+
+#include "convert/ascii_text.h"
+
+namespace colsift {
+
+int CharacterColumns(char32_t code_point) {
+  if (code_point < 0x80 || code_point > 0x10FFFF) return 1;
+  const utf8proc_property_t* property =
+      utf8proc_get_property(static_cast<utf8proc_int32_t>(code_point));
+  if (property->category == UTF8PROC_CATEGORY_CC) return 1;
+  return static_cast<int>(property->charwidth);
+}
+
+void LineColumns::Measure(std::string_view line) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
+  const size_t size = line.size();
+  // No character takes more columns than bytes, so a line has at most one edge a byte.
+  if (edges_.size() < size + 1) edges_.resize(size + 1);
+  size_t* const edge = edges_.data();
+  // The columns up to a character's first begin at it; a wide character's second column
+  // begins where the next character of some width does.
+  size_t column = 0;  // where the next character of some width begins
+  size_t set = 0;     // the edges set so far
+  for (size_t i = 0; i < size;) {
+    if (bytes[i] < 0x80) {
+      while (set <= column) edge[set++] = i;
+      // The rest of an ASCII run: a column a byte.
+      const size_t run = AsciiPrefixLength(line.substr(i + 1));
+      for (size_t k = 1; k <= run; ++k) edge[column + k] = i + k;
+      column += run + 1, i += run + 1;
+      set = column;
+      continue;
+    }
+    size_t length = 1;
+    int width = 1;
+    utf8proc_int32_t code_point;
+    const utf8proc_ssize_t read =
+        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(size - i), &code_point);
+    if (read > 0) {
+      length = static_cast<size_t>(read);
+      width = CharacterColumns(static_cast<char32_t>(code_point));
+    }
+    if (width > 0) {
+      while (set <= column) edge[set++] = i;
+      column += static_cast<size_t>(width);
+    }
+    i += length;
+  }
+  while (set <= column) edge[set++] = size;
+  edge[0] = 0;  // marks before the first character of some width
+  columns_ = column;
+}
+
+size_t LineColumns::ByteAt(size_t column) const {
+  return edges_[column < columns_ ? column : columns_];
+}
+
+ByteSpan LineColumns::Cut(size_t offset, size_t length) const {
+  const size_t begin = ByteAt(offset);
+  const size_t end = length > columns_ ? edges_[columns_] : ByteAt(offset + length);
+  return {begin, end - begin};
+}
+
+}  // namespace colsift

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace colsift {
+
+// The display columns of one character, as the preview shows it and Start and Length count:
+// two for East Asian wide and fullwidth characters, none for combining marks and other
+// characters of no width (U+200B, U+FEFF), one for all else. Characters of ambiguous width
+// (Greek, box drawing, the euro sign) take one, as on a Western terminal, and so do control
+// characters, which the screen draws as a glyph of their own. The widths are utf8proc's.
+int CharacterColumns(char32_t code_point);
+
+// A range of bytes of a line.
+struct ByteSpan {
+  size_t offset = 0;
+  size_t length = 0;
+  bool operator==(const ByteSpan&) const = default;
+};
+
+// One line of UTF-8 measured in display columns, so that cuts given in columns map to byte
+// offsets; measured once, it answers each field of the line in constant time.
+//
+// A cut never splits a character. A character of no width belongs with the character before
+// it, so a letter keeps its combining accents; marks at the very start of the line belong to
+// its first column. A wide character whose two columns straddle a cut's edge belongs to the
+// cut in which its first column lies: a cut that ends on that column takes it whole (one
+// column more than its length), a cut that starts on its second column begins after it. So
+// cuts that lie side by side share out the line's characters exactly, none lost between
+// them and none written twice.
+//
+// Bytes that are not valid UTF-8 (the decoder never gives them) count as one column each.
+class LineColumns {
+ public:
+  // Measures `line`; the columns stay valid until the next Measure, the line need not.
+  void Measure(std::string_view line);
+
+  // The width of the line in columns.
+  size_t Columns() const { return columns_; }
+  // The cut of `length` columns from the 0-based column `offset` (Start - 1), as bytes of
+  // the line; empty at the line's end when it starts past it.
+  ByteSpan Cut(size_t offset, size_t length) const;
+  // Where a cut that begins at 0-based column `column` begins in the line.
+  size_t ByteAt(size_t column) const;
+
+ private:
+  // edges_[c]: the byte at which column c begins, for c from 0 to Columns(); the vector
+  // keeps its size from line to line.
+  std::vector<size_t> edges_ = {0};
+  size_t columns_ = 0;
+};
+
+}  // namespace colsift
