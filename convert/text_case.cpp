@@ -1,0 +1,33 @@
+#include "convert/text_case.h"
+
+#include <utf8proc.h>
+
+namespace colsift {
+
+void AppendUpperCase(std::string_view text, std::string& out) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const size_t size = text.size();
+  out.reserve(out.size() + size);
+  for (size_t i = 0; i < size;) {
+    const unsigned char b = bytes[i];
+    if (b < 0x80) {
+      out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    utf8proc_int32_t code_point;
+    const utf8proc_ssize_t read =
+        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(size - i), &code_point);
+    if (read <= 0) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    utf8proc_uint8_t encoded[4];
+    const utf8proc_ssize_t written = utf8proc_encode_char(utf8proc_toupper(code_point), encoded);
+    out.append(reinterpret_cast<const char*>(encoded), static_cast<size_t>(written));
+    i += static_cast<size_t>(read);
+  }
+}
+
+}  // namespace colsift
