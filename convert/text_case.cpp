@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include "convert/ascii_text.h"
+
 namespace colsift {
 
 void AppendUpperCase(std::string_view text, std::string& out) {
@@ -9,12 +11,19 @@ void AppendUpperCase(std::string_view text, std::string& out) {
   const size_t size = text.size();
   out.reserve(out.size() + size);
   for (size_t i = 0; i < size;) {
-    const unsigned char b = bytes[i];
-    if (b < 0x80) {
-      out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : static_cast<char>(b));
-      ++i;
+    const size_t ascii = AsciiPrefixLength(text.substr(i));
+    if (ascii > 0) {
+      const size_t start = out.size();
+      out.resize(start + ascii);
+      char* const to = out.data() + start;
+      for (size_t k = 0; k < ascii; ++k) {
+        const char c = text[i + k];
+        to[k] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+      }
+      i += ascii;
       continue;
     }
+    const unsigned char b = bytes[i];
     utf8proc_int32_t code_point;
     const utf8proc_ssize_t read =
         utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(size - i), &code_point);

@@ -26,6 +26,8 @@ TEST(TextCase, UpperCasesEveryScriptCharacterForCharacter) {
       {"ı", "I"},                             // two bytes become one
       {"straße", "STRAẞE"},                   // utf8proc's capital sharp s
       {"abc 123 -_.,", "ABC 123 -_.,"},
+      {"the quick brown fox jumps over zoë's lazy dog",
+       "THE QUICK BROWN FOX JUMPS OVER ZOË'S LAZY DOG"},
       {"中文 ╔═╗ € 😀 MÜLLER", "中文 ╔═╗ € 😀 MÜLLER"},
       {"ab\xFF" "c\xC3", "AB\xFF" "C\xC3"},   // stray bytes copied as they are
   };
