@@ -28,7 +28,8 @@ TEST(LineColumns, CharactersTakeTheColumnsTheScreenGivesThem) {
       {0x200B, 0},    {0xFEFF, 0},    {0xFFFD, 1},    {0xE000, 1}, {0x110000, 1},
   };
   for (const WidthCase& c : cases) {
-    EXPECT_EQ(CharacterColumns(c.code_point), c.columns) << std::hex << static_cast<uint32_t>(c.code_point);
+    EXPECT_EQ(CharacterColumns(c.code_point), c.columns)
+        << std::hex << static_cast<uint32_t>(c.code_point);
   }
 }
 

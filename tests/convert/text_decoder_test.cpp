@@ -180,7 +180,8 @@ TEST(TextDecoder, BlocksCutAnywhereGiveTheSameText) {
 TEST(TextDecoder, LinesDecodedOneByOneEachEndTheirSequences) {
   TextDecoder decoder(CodePage::kUnicode);
   std::string out;
-  for (std::string_view line : {"\xEF\xBB\xBF" "M\xC3\xBCller\xC3", "\xBC" "x", "\xEF\xBB\xBFZo\xC3\xAB"}) {
+  for (std::string_view line :
+       {"\xEF\xBB\xBF" "M\xC3\xBCller\xC3", "\xBC" "x", "\xEF\xBB\xBFZo\xC3\xAB"}) {
     decoder.Decode(line, out);
     decoder.Flush(out);
     out += '|';
