@@ -38,7 +38,6 @@ class ChunkSink : public BlockSink {
 void Chunk::Reset(uint64_t chunk_index, std::vector<OutputBuffer>& spare) {
   index = chunk_index;
   state = State::kFindingRange;
-  begin = end = 0;
   summary = GroupSummary{};
   has_incoming = false;
   for (OutputBuffer& block : blocks) {
@@ -142,13 +141,20 @@ void ChunkBoard::AdvanceTotal() {
       chunk.has_incoming = true;
       if (chunk.worker_waiting) chunk.wake_worker.notify_one();
     }
-    if (chunk.state == Chunk::State::kConverted) {
-      total_ = chunk.outgoing;
-    } else if (chunk.state != Chunk::State::kFindingRange && chunk.summary.usable &&
-               chunk.state != Chunk::State::kFailed && chunk.state != Chunk::State::kCancelled) {
-      total_ = chunk.summary.After(total_);
-    } else {
-      return;  // known once the chunk is summarized or converted
+    switch (chunk.state) {
+      case Chunk::State::kSummarized:
+      case Chunk::State::kConverting:
+        if (!chunk.summary.usable) return;  // known once the chunk is converted
+        total_ = chunk.summary.After(total_);
+        break;
+      case Chunk::State::kConverted:
+        total_ = chunk.outgoing;
+        break;
+      case Chunk::State::kFindingRange:
+        return;
+      case Chunk::State::kFailed:
+      case Chunk::State::kCancelled:
+        return;  // nothing after it is written
     }
     ++total_for_;
   }
@@ -190,8 +196,6 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter,
     GroupValues incoming;
     {
       std::unique_lock lock(mutex_);
-      chunk.begin = begin;
-      chunk.end = end;
       chunk.summary = summary;
       chunk.state = Chunk::State::kSummarized;
       AdvanceTotal();

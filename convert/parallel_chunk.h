@@ -32,8 +32,7 @@ namespace colsift {
 // touches bytes the other may be using, and buffers are reused from chunk to chunk. Each slot
 // has its own conditions: a hand-over wakes only the thread that waits for it.
 //
-// Every field is read and written under ChunkBoard::mutex_ only, but for `begin` and `end`,
-// which the worker writes under it and then reads alone.
+// Every field is read and written under ChunkBoard::mutex_ only.
 struct alignas(64) Chunk {
   enum class State {
     kFindingRange,  // taken by a worker, which finds its range and summarizes it
@@ -45,8 +44,6 @@ struct alignas(64) Chunk {
   };
   uint64_t index = 0;
   State state = State::kFindingRange;
-  uint64_t begin = 0;  // the input range of its lines, from kSummarized
-  uint64_t end = 0;
   GroupSummary summary;  // from kSummarized
   bool has_incoming = false;  // set by ChunkBoard::AdvanceTotal
   GroupValues incoming;

@@ -11,9 +11,9 @@
 
 namespace colsift {
 
-// The number of worker threads for converting `size` bytes: 0 (convert on the calling thread)
-// for small inputs and one-core machines, else the cores the process may run on, capped.
-// `requested` (0: none) sets the count whatever the size; 1 keeps to the calling thread.
+// The number of worker threads for converting `size` bytes: 0 (one converting thread) for
+// small inputs and one-core machines, else the cores the process may run on, capped.
+// `requested` (0: none) sets the count whatever the size; 1 means one converting thread.
 size_t ConversionThreads(uint64_t size, size_t requested = 0);
 
 // The chunk size for converting `size` bytes on `threads` workers: the plan's 2 MiB, or less
