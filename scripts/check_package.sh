@@ -41,7 +41,8 @@ description=$(field Description)
 # version (dpkg-shlibdeps found it, not a hand-written list).
 depends=$(field Depends)
 for library in $(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}'); do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib {print $NF; exit}')
+  # awk reads to the end: leaving early would kill ldconfig by SIGPIPE, fatal under pipefail.
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && path == "" {path = $NF} END {print path}')
   [[ -n $path ]] || { fail "$library is not found on this machine"; continue; }
   owner=
   for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
