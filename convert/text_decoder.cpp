@@ -17,6 +17,7 @@ namespace colsift {
 struct SingleByteTable {
   std::array<std::array<char, 4>, 256> utf8{};
   std::array<uint8_t, 256> size{};
+  std::array<uint8_t, 256> undefined{};  // 1 where the page leaves the byte undefined
 };
 
 namespace {
@@ -68,6 +69,7 @@ SingleByteTable BuildTable(TextEncoding encoding) {
     } else {  // a byte the code page leaves undefined
       std::memcpy(table.utf8[b].data(), kReplacement.data(), kReplacement.size());
       table.size[b] = static_cast<uint8_t>(kReplacement.size());
+      table.undefined[b] = 1;
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
@@ -146,8 +148,6 @@ size_t MaximalSubpart(const unsigned char* p, size_t size) {
   return k;
 }
 
-void AppendReplacement(std::string& out) { out.append(kReplacement); }
-
 }  // namespace
 
 TextDecoder::TextDecoder(CodePage page) : page_(page), encoding_(FirstEncoding(page)) {
@@ -163,6 +163,11 @@ void TextDecoder::Restart() {
   carry_.clear();
   encoding_ = FirstEncoding(page_);
   settled_ = page_ != CodePage::kUnicode;
+}
+
+void TextDecoder::Replace(std::string& out) {
+  out.append(kReplacement);
+  ++replaced_;
 }
 
 void TextDecoder::Settle(TextEncoding encoding) {
@@ -207,9 +212,9 @@ void TextDecoder::Flush(std::string& out) {
     carry_.clear();
     const size_t done = DecodeComplete(held.data(), held.size(), out);
     if (encoding_ == TextEncoding::kUtf8) {
-      if (done < held.size()) AppendReplacement(out);  // one start of a sequence
+      if (done < held.size()) Replace(out);  // one start of a sequence
     } else {
-      for (size_t k = done; k < held.size(); k += 2) AppendReplacement(out);  // each unit
+      for (size_t k = done; k < held.size(); k += 2) Replace(out);  // each unit
     }
   }
   if (iconv_ != reinterpret_cast<iconv_t>(-1)) iconv(iconv_, nullptr, nullptr, nullptr, nullptr);
@@ -229,6 +234,7 @@ size_t TextDecoder::DecodeComplete(const char* data, size_t size, std::string& o
       const unsigned char b = static_cast<unsigned char>(data[i]);
       std::memcpy(p, table_->utf8[b].data(), 4);
       p += table_->size[b];
+      replaced_ += table_->undefined[b];
     }
   }
   out.resize(static_cast<size_t>(p - out.data()));
@@ -254,7 +260,7 @@ size_t TextDecoder::DecodeUtf8(const char* data, size_t size, std::string& out) 
     }
     const size_t part = MaximalSubpart(bytes + i, size - i);
     if (part == size - i && part < SequenceLength(bytes[i])) break;  // the rest may come
-    AppendReplacement(out);
+    Replace(out);
     i += part;
   }
   return i;
@@ -273,7 +279,7 @@ size_t TextDecoder::DecodeWithIconv(const char* data, size_t size, std::string& 
     out.resize(static_cast<size_t>(write - out.data()));
     if (error == 0 || error == E2BIG) continue;
     if (error == EINVAL) break;  // a unit or a surrogate pair cut short
-    AppendReplacement(out);  // a lone surrogate: one unit
+    Replace(out);  // a lone surrogate: one unit
     const size_t unit = in_left < 2 ? in_left : 2;
     in += unit, in_left -= unit;
   }

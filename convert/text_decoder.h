@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -51,9 +52,13 @@ class TextDecoder {
 
   // The encoding the bytes are decoded from: in kUnicode, UTF-8 until a mark says otherwise.
   TextEncoding Encoding() const { return encoding_; }
+  // How many U+FFFD have stood in for bad bytes since the decoder was made: a line decoded
+  // between two looks at it held bad bytes when the count moved.
+  size_t Replaced() const { return replaced_; }
 
  private:
   void Settle(TextEncoding encoding);
+  void Replace(std::string& out);  // one U+FFFD for one bad part
   // Decodes the longest start of [data, data + size) that does not end inside a sequence and
   // returns its length.
   size_t DecodeComplete(const char* data, size_t size, std::string& out);
@@ -68,6 +73,7 @@ class TextDecoder {
   TextEncoding iconv_encoding_ = TextEncoding::kUtf8;
   std::string carry_;   // the start of a sequence cut by a block's edge, or of a possible mark
   std::string joined_;  // carry_ and the next block, reused
+  size_t replaced_ = 0;
 };
 
 }  // namespace colsift

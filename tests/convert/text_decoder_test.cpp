@@ -154,6 +154,31 @@ TEST(TextDecoder, BadBytesBecomeOneReplacementForEachMaximalPart) {
   }
 }
 
+size_t CountReplacements(std::string_view text) {
+  size_t n = 0;
+  for (size_t at = text.find("\uFFFD"); at != std::string_view::npos;
+       at = text.find("\uFFFD", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(TextDecoder, CountsTheReplacementsOfBadBytes) {
+  std::vector<DecodeCase> cases(std::begin(kCodePageCases), std::end(kCodePageCases));
+  cases.insert(cases.end(), std::begin(kInvalidCases), std::end(kInvalidCases));
+  for (const DecodeCase& c : cases) {
+    TextDecoder decoder(c.page);
+    std::string out;
+    decoder.Decode(c.bytes, out);
+    decoder.Flush(out);
+    EXPECT_EQ(decoder.Replaced(), CountReplacements(c.text)) << c.text;
+  }
+  TextDecoder decoder(CodePage::kUnicode);
+  std::string out;
+  decoder.Decode("a\uFFFDb", out);  // a U+FFFD of the report's own is text
+  EXPECT_EQ(decoder.Replaced(), 0u);
+}
+
 // Each input in two and in three blocks cut at every place, and a byte at a time: the text
 // is the same as from the whole.
 TEST(TextDecoder, BlocksCutAnywhereGiveTheSameText) {
