@@ -41,7 +41,9 @@ class TextDecoder {
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
 
-  // Appends the UTF-8 of `block` to `out`.
+  // Appends the UTF-8 of `block` to `out`. In kUnicode the first bytes given are taken for
+  // the report's start, where a mark may be: a caller that leaves ASCII lines undecoded still
+  // passes the report's first line through here.
   void Decode(std::string_view block, std::string& out);
   // The input so far ends here: a sequence still waiting for its end becomes U+FFFD. The mark
   // is looked for only at the start of the report, so a report whose lines end in ASCII bytes
