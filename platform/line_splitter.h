@@ -20,6 +20,12 @@ inline constexpr size_t kUndecided = ~size_t{0};
 // first; kUndecided.
 size_t PastPairedLf(const char* data, size_t from, size_t end);
 
+// The bytes of the line end at `at` of `data`, where a line end was found before `end`: 2 for a
+// CR LF pair whose LF lies before `end` too, else 1. (For bytes with the zero bytes dropped.)
+inline size_t EndLength(const unsigned char* data, size_t at, size_t end) {
+  return data[at] == '\r' && at + 1 < end && data[at + 1] == '\n' ? 2 : 1;
+}
+
 // The line ends among 64 bytes, given a bit for each CR and each LF among them: each CR, and
 // each LF but the second byte of a CR LF pair. `cr_before` is 1 when the byte before them is
 // a CR, and is left so for the next 64. (For bytes with the zero bytes already dropped.)
