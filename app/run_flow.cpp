@@ -2,6 +2,8 @@
 
 #include "app/convert_file.h"
 #include "app/error_recovery.h"
+#include "convert/conversion_plan.h"
+#include "convert/line_patterns.h"
 #include "app/prompts.h"
 #include "app/quit_program.h"
 #include "app/run_pages.h"
@@ -144,6 +146,9 @@ class Flow {
     StepScope scope(step::kOpenTypedOutput);
     const KeyResult key = Ask(Prompt::kPrint);
     if (key == kTextAccepted || key == kEnter) {
+      if (const std::optional<PatternError> bad = FirstPatternError(c_.settings)) {
+        return RefuseBadPattern(*bad);
+      }
       {
         StepScope status_scope(step::kSavingStatus);
         ShowStatus(console_, "   { Writing Parameter file: }");
@@ -167,6 +172,23 @@ class Flow {
     if (key == kEsc) QuitProgram(console_, kExitSuccess);
     console_.Beep();
     return FlowState::kPrintPrompt;
+  }
+
+  // A text that is no pattern is shown with what is wrong in it; the page that holds it comes
+  // back, with every edit kept, so that it can be mended before anything is saved.
+  FlowState RefuseBadPattern(const PatternError& bad) {
+    ErrorDecision notice;
+    const std::string prefix = "Not a pattern: {";
+    const std::string suffix = "}  {Enter}";
+    notice.message =
+        prefix +
+        ShortenInMiddle(DescribePatternError(bad), kMessageWidth - prefix.size() - suffix.size()) +
+        suffix;
+    notice.wait = ErrorWait::kAnyKey;
+    ShowRunError(console_, notice);
+    if (bad.owner == PatternError::Owner::kPhrase) return FlowState::kExclusionPage;
+    c_.table = kGroupIdTable;
+    return FlowState::kTablePages;
   }
 
   FlowState SaveAndConvert() {

@@ -11,6 +11,7 @@
 #include "app/quit_program.h"
 #include "app/run_flow.h"
 #include "app/run_pages.h"
+#include "convert/conversion_plan.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -78,6 +79,12 @@ void RunUnattended(RunContext& context) {
   try {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
+    {
+      // A text that is no pattern is a description that can't be read, found before any file
+      // of the run is opened.
+      StepScope scope(step::kLoadRead);
+      ValidatePatterns(context.settings);
+    }
     if (context.check_run) {
       RunCheck(context);
       QuitProgram(context.console, kExitSuccess);

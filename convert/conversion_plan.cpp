@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "convert/line_patterns.h"
+#include "convert/pattern_scanner.h"
+#include "platform/error_numbers.h"
+#include "platform/run_error.h"
+
 namespace colsift {
 
 std::string UpperCased(std::string_view text) {
@@ -17,9 +22,77 @@ int ConversionPlan::FirstUncutGroup(uint16_t triggered) const {
   return -1;
 }
 
+namespace {
+
+PatternTexts TextsOf(const ConversionSettings& settings) {
+  PatternTexts texts;
+  for (int k = 1; k <= kPhraseCount; ++k) {
+    texts.phrases.at(static_cast<size_t>(k - 1)) = settings.exclusions.Phrase(k);
+  }
+  for (int row = 1; row <= kGroupRowsRead; ++row) {
+    texts.triggers.at(static_cast<size_t>(row - 1)) = settings.GroupIdTable().Row(row).text;
+  }
+  return texts;
+}
+
+}  // namespace
+
+void TakePatternHits(const ConversionPlan& plan, const PatternHits& hits, LineFacts& facts) {
+  // Added to what the vector scan found of the plain texts.
+  facts.excluded = facts.excluded || hits.phrases != 0;
+  for (size_t row = 0; row < plan.column_of_row.size(); ++row) {
+    const int column = plan.column_of_row[row];
+    if (column >= 0 && ((hits.triggers >> row) & 1u) != 0) {
+      facts.triggered = static_cast<uint16_t>(facts.triggered | (1u << column));
+    }
+  }
+}
+
+std::optional<PatternError> FirstPatternError(const ConversionSettings& settings) {
+  if (!settings.options.patterns) return std::nullopt;
+  LinePatterns::Compiled compiled = LinePatterns::Compile(TextsOf(settings));
+  if (compiled.errors.empty()) return std::nullopt;
+  return compiled.errors.front();
+}
+
+void ValidatePatterns(const ConversionSettings& settings) {
+  if (const std::optional<PatternError> error = FirstPatternError(settings)) {
+    throw RunError(err::kIllegalFunctionCall, DescribePatternError(*error));
+  }
+}
+
+namespace {
+
+// With the patterns option, the texts with no operator in them are searched for as plain
+// phrases by the vector scan, three times as fast as the matcher; only the others are compiled.
+struct SplitTexts {
+  std::array<std::optional<std::string>, kPhraseCount> plain_phrases;
+  std::array<std::optional<std::string>, kGroupRowsRead> plain_triggers;
+  PatternTexts patterns;  // the texts left to the matcher
+};
+
+SplitTexts SplitPlainTexts(const ConversionSettings& settings) {
+  SplitTexts split;
+  split.patterns = TextsOf(settings);
+  for (size_t k = 0; k < split.plain_phrases.size(); ++k) {
+    std::string_view& text = split.patterns.phrases.at(k);
+    split.plain_phrases[k] = PatternPlainText(PatternError::Owner::kPhrase, text);
+    if (split.plain_phrases[k]) text = {};
+  }
+  for (size_t row = 0; row < split.plain_triggers.size(); ++row) {
+    std::string_view& text = split.patterns.triggers.at(row);
+    split.plain_triggers[row] = PatternPlainText(PatternError::Owner::kTrigger, text);
+    if (split.plain_triggers[row]) text = {};
+  }
+  return split;
+}
+
+}  // namespace
+
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
   ConversionPlan plan;
   plan.options = settings.options;
+  plan.column_of_row.fill(-1);
   auto note_reach = [&plan](int32_t start, int32_t length) {
     // The last column a cut can touch; 32767 + 32767 still fits an int32.
     const int32_t last = start + length - 1;
@@ -28,17 +101,47 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
     }
   };
 
-  for (const std::string& phrase : settings.exclusions.phrases) {
-    const std::string_view trimmed = TrimSpaces(phrase);
-    if (!trimmed.empty()) plan.patterns.push_back({UpperCased(trimmed), -1});
+  // The texts the vector scan searches for: every phrase and trigger, or with the patterns
+  // option those that stand for plain texts.
+  std::array<std::optional<std::string>, kPhraseCount> phrases;
+  std::array<std::optional<std::string>, kGroupRowsRead> triggers;
+  if (plan.options.patterns) {
+    SplitTexts split = SplitPlainTexts(settings);
+    LinePatterns::Compiled compiled = LinePatterns::Compile(split.patterns);
+    if (!compiled.errors.empty()) {
+      throw RunError(err::kIllegalFunctionCall, DescribePatternError(compiled.errors.front()));
+    }
+    if (!compiled.patterns->Empty()) {
+      plan.line_patterns = std::make_shared<const LinePatterns>(*compiled.patterns);
+      // Patterns may look at any part of a line.
+      plan.prefix_needed = kPatternsReach;
+    }
+    phrases = std::move(split.plain_phrases);
+    triggers = std::move(split.plain_triggers);
+  } else {
+    for (int k = 1; k <= kPhraseCount; ++k) {
+      const std::string_view trimmed = TrimSpaces(settings.exclusions.Phrase(k));
+      if (!trimmed.empty()) phrases.at(static_cast<size_t>(k - 1)) = std::string(trimmed);
+    }
+    for (int row = 1; row <= kGroupRowsRead; ++row) {
+      const std::string_view trimmed = TrimSpaces(settings.GroupIdTable().Row(row).text);
+      if (!trimmed.empty()) triggers.at(static_cast<size_t>(row - 1)) = std::string(trimmed);
+    }
+  }
+
+  for (size_t k = 0; k < phrases.size(); ++k) {
+    if (phrases[k]) plan.patterns.push_back({UpperCased(*phrases[k]), -1, static_cast<int>(k) + 1});
   }
 
   const ExtractTable& group_table = settings.GroupIdTable();
   for (int row = 1; row <= kGroupRowsRead; ++row) {
     const TableRow& r = group_table.Row(row);
-    const std::string_view trigger = TrimSpaces(r.text);
-    if (trigger.empty()) continue;
-    plan.patterns.push_back({UpperCased(trigger), static_cast<int>(plan.groups.size())});
+    if (TrimSpaces(r.text).empty()) continue;
+    const int column = static_cast<int>(plan.groups.size());
+    plan.column_of_row.at(static_cast<size_t>(row - 1)) = column;
+    if (const std::optional<std::string>& trigger = triggers.at(static_cast<size_t>(row - 1))) {
+      plan.patterns.push_back({UpperCased(*trigger), column});
+    }
     plan.groups.push_back({r.start, r.length, r.type, row});
     note_reach(r.start, r.length);
   }
@@ -50,6 +153,9 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
     plan.fields.push_back({static_cast<size_t>(r.start - 1), static_cast<size_t>(r.length), r.type});
     note_reach(r.start, r.length);
   }
+
+  // Words may lie anywhere on a line: cuts by words see this much of it.
+  if (plan.options.words) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
 
   for (const Pattern& p : plan.patterns) {
     plan.longest_pattern = std::max(plan.longest_pattern, p.text.size());

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +18,15 @@ namespace colsift {
 inline constexpr int kGroupRowsRead = kGroupRows;
 inline constexpr int kFieldRowsRead = kFieldRows;
 
+// How much of a line cuts by words see (a line longer than the read block is not held whole).
+inline constexpr size_t kWordsReach = size_t{1} << 20;
+
 // A text searched for in the upper-cased line: a trimmed, upper-cased exclusion phrase or
 // trigger sequence. Never empty.
 struct Pattern {
   std::string text;
   int group_column = -1;  // index into ConversionPlan::groups; -1 for an exclusion phrase
+  int phrase = 0;         // an exclusion phrase's number, 1..12
 };
 
 // A group id row with a trigger sequence. Start and Length are kept as stored: a row that
@@ -44,8 +51,15 @@ struct FieldColumn {
 
 // What the per-line work needs, derived once from the settings so that no line has to look at
 // the tables again.
+class LinePatterns;
+
 struct ConversionPlan {
-  std::vector<Pattern> patterns;     // exclusion phrases, then trigger sequences
+  // Exclusion phrases, then trigger sequences, for the plain search; none with the patterns
+  // option, whose compiled texts are line_patterns instead.
+  std::vector<Pattern> patterns;
+  std::shared_ptr<const LinePatterns> line_patterns;
+  // For the patterns' trigger hits: the group column of each group id table row, -1 for none.
+  std::array<int, kGroupRowsRead> column_of_row{};
   std::vector<GroupColumn> groups;   // group rows with a trigger, in row order
   std::vector<FieldColumn> fields;   // usable field rows, in row order
   size_t prefix_needed = 0;          // bytes of a line that any cut can reach
@@ -57,7 +71,26 @@ struct ConversionPlan {
   int FirstUncutGroup(uint16_t triggered) const;
 };
 
+// Throws RunError(kIllegalFunctionCall) naming the first text that is no pattern, when the
+// patterns option is on (ValidatePatterns finds that first).
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);
+
+struct PatternError;
+// With the patterns option, the first phrase or group row text that can't be compiled and what
+// is wrong with it; nothing when all can, or without the option.
+std::optional<PatternError> FirstPatternError(const ConversionSettings& settings);
+
+// Throws RunError(kIllegalFunctionCall) whose detail is FirstPatternError described
+// ("exclusion phrase 3: missing )"), when there is one.
+void ValidatePatterns(const ConversionSettings& settings);
+
+struct LineFacts;
+struct PatternHits;
+// Adds to `facts` the exclusion and the triggers the patterns found in the line.
+void TakePatternHits(const ConversionPlan& plan, const PatternHits& hits, LineFacts& facts);
+
+// How much of a line patterns see (a line longer than the read block is not held whole).
+inline constexpr size_t kPatternsReach = size_t{1} << 20;
 
 // The text with a to z turned into A to Z and every other byte unchanged.
 std::string UpperCased(std::string_view text);

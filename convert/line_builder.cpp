@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/value_copy.h"
+#include "convert/word_cut.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 
@@ -79,6 +80,8 @@ char* WriteSignedNumeric(char* out, std::string_view value) {
 
 char* WriteFormatted(char* out, std::string_view value, int16_t type,
                      const ConversionOptions& options) {
+  // A missing amount stays missing (a NULL to the database) instead of becoming a zero.
+  if (type == kTypeNumeric && options.empty_numbers && !HoldsDigit(value)) return out;
   if (type == kTypeCharacter && options.quote_doubling) {
     *out++ = '"';
     out = CopyDoublingQuotes(out, value);
@@ -98,12 +101,19 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
     if (field.type == kTypeCharacter) {
       kind = plan_.options.quote_doubling ? FieldKind::kFormatted : FieldKind::kQuoted;
     } else if (field.type == kTypeNumeric) {
-      kind = plan_.options.signs ? FieldKind::kFormatted : FieldKind::kNumeric;
+      kind = plan_.options.signs || plan_.options.empty_numbers ? FieldKind::kFormatted
+                                                                 : FieldKind::kNumeric;
     }
     writers_.push_back({field.offset, field.length, kind, field.type});
   }
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
+  if (plan_.options.DecidesOverWholeLines()) {
+    remembered_.resize(writers_.size());
+    line_values_.resize(writers_.size());
+    apply_ = &LineBuilder::ApplyByRules;
+    return;
+  }
   SetUpVectorWriter(UsableLevel(widest));
 }
 
@@ -179,6 +189,60 @@ bool LineBuilder::ApplyPlain(std::string_view line, const LineFacts& facts, Outp
   return true;
 }
 
+namespace {
+
+// A value that only says "as above": ", '' or the word ditto in any letter case.
+bool IsDittoMark(std::string_view value) {
+  if (value == "\"" || value == "''") return true;
+  if (value.size() != 5) return false;
+  for (size_t i = 0; i < 5; ++i) {
+    if (UpperByte(static_cast<unsigned char>(value[i])) != "DITTO"[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view LineBuilder::FieldValue(std::string_view line, size_t k) {
+  const FieldWriter& field = writers_[k];
+  std::string_view value =
+      plan_.options.words
+          ? CutWords(line, static_cast<int>(field.offset + 1), static_cast<int>(field.length))
+          : CutAt(line, field.offset, field.length);
+  value = TrimSpaces(value);
+  if (!plan_.options.fill_down) return value;
+  if (value.empty() || IsDittoMark(value)) return remembered_[k];
+  remembered_[k].assign(value);
+  return value;
+}
+
+bool LineBuilder::ApplyByRules(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                               const char* /*readable_end*/) {
+  if (!facts.printable || facts.excluded) return false;
+  if (facts.triggered != 0) {
+    TakeGroupValues(line, facts.triggered);
+    // Filled values never reach into the next group.
+    for (std::string& value : remembered_) value.clear();
+    if (!plan_.options.group_data) return false;
+  }
+  if (writers_.empty()) return false;
+  size_t room = group_size_ + kValueOverwrite + 2;
+  for (size_t k = 0; k < writers_.size(); ++k) {
+    line_values_[k] = FieldValue(line, k);
+    room += 2 * line_values_[k].size() + 3;  // a value of quotes alone doubles, "", and ,
+  }
+  char* at = out.Room(room);
+  at = CopyValue(at, {group_part_.data(), group_size_}, group_part_.data() + group_part_.size());
+  for (size_t k = 0; k < writers_.size(); ++k) {
+    at = WriteFormatted(at, line_values_[k], writers_[k].type, plan_.options);
+    *at++ = ',';
+  }
+  at[-1] = '\r';  // in place of the comma after the last field
+  *at++ = '\n';
+  out.CommitUpTo(at);
+  return true;
+}
+
 char* LineBuilder::WriteField(char* at, std::string_view line, const char* readable_end,
                               const FieldWriter& field) const {
   switch (field.kind) {
@@ -224,7 +288,9 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
       throw RunError(err::kIllegalFunctionCall);
     }
     const std::string_view cut = TrimSpaces(
-        CutAt(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
+        plan_.options.words
+            ? CutWords(line, group.start, group.length)
+            : CutAt(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
     std::string& value = values_[k];
     value.assign(cut);
     groups_set_ = static_cast<uint16_t>(groups_set_ | (1u << k));

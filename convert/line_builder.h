@@ -95,6 +95,13 @@ class LineBuilder {
   // Apply with each field cut and copied by itself.
   bool ApplyPlain(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                   const char* readable_end);
+  // Apply under the options that decide over whole lines: group id lines that are data lines
+  // too, values filled down from the line above, cuts by words. Each value is found first, so
+  // a value may be longer than its field's Length.
+  bool ApplyByRules(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                    const char* readable_end);
+  // The value of field `k` of a data line, trimmed, under the word and fill-down options.
+  std::string_view FieldValue(std::string_view line, size_t k);
   // Apply with a data line written by masks and byte shuffles in place of loops over its
   // bytes, when it may be read fast_reach_ bytes from its start: one writer (line_writer.inc)
   // built for SSSE3 and for AVX2 processors (line_writer_ssse3.cpp, line_writer_avx2.cpp).
@@ -112,6 +119,10 @@ class LineBuilder {
 
   const ConversionPlan& plan_;
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
+  // With fill-down: the last value of each field that was neither blank nor a ditto mark,
+  // forgotten at every group id line.
+  std::vector<std::string> remembered_;
+  std::vector<std::string_view> line_values_;  // ApplyByRules' values of the current line
   GroupValues values_;
   uint16_t groups_set_ = 0;
   // The formatted group columns, each followed by a comma, then kValueOverwrite bytes of

@@ -22,8 +22,9 @@ namespace {
 ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source, ByteSink& sink,
                          const ProgressFn& progress, const ConvertBuffers& buffers,
                          size_t requested_threads) {
-  // A large regular file goes to all cores; a pipe or a terminal streams on this thread.
-  if (source.CanReadAt() && source.SizeHint() > 0) {
+  // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
+  // filled down from the line above make every line depend on all before it: one pass.
+  if (source.CanReadAt() && source.SizeHint() > 0 && !settings.options.fill_down) {
     const auto size = static_cast<uint64_t>(source.SizeHint());
     ParallelPlan plan;
     plan.threads = ConversionThreads(size, requested_threads);

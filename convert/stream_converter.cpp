@@ -39,6 +39,7 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
       input_(new char[std::max(buffers.read_size, kSmallestBlock) + kReadSlack]),
       capacity_(std::max(buffers.read_size, kSmallestBlock)),
       output_(write_size_ + 4096) {
+  if (plan_.line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_.line_patterns);
 }
 
 ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
@@ -191,8 +192,12 @@ void StreamConverter::FeedLongLine(const char* data, size_t size) {
   long_line_.Feed(piece.data(), piece.size());
 }
 
-bool StreamConverter::Apply(std::string_view line, const LineFacts& facts,
+bool StreamConverter::Apply(std::string_view line, const LineFacts& scanned,
                             const char* readable_end) {
+  LineFacts facts = scanned;
+  if (matcher_ && facts.printable && !facts.excluded) {
+    TakePatternHits(plan_, matcher_->Match(line), facts);
+  }
   if (observer_ != nullptr) return Observed(line, facts, readable_end);
   return builder_.Apply(line, facts, output_, readable_end);
 }

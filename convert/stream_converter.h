@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/line_patterns.h"
 #include "convert/line_builder.h"
 #include "convert/line_converter.h"
 #include "convert/line_observer.h"
@@ -71,6 +72,7 @@ class StreamConverter {
 
   ConversionPlan plan_;
   PatternScanner scanner_;
+  std::unique_ptr<PatternMatcher> matcher_;  // with the patterns option
   LineBuilder builder_;
   LongLine long_line_;
   LineTransform transform_;  // form feeds and tabs, applied before every test and cut

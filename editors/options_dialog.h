@@ -14,16 +14,16 @@ void EditOptions(Console& console, ConversionOptions& options);
 
 // Screen places of the dialog, for the pages that redraw after it and for tests.
 struct OptionsDialogLayout {
-  static constexpr int kTop = 11;
-  static constexpr int kBottom = 21;
+  static constexpr int kTop = 9;  // the whole text window: eleven options and the legend
+  static constexpr int kBottom = 24;
   static constexpr int kLeft = 8;
   static constexpr int kRight = 73;
-  static constexpr int kTitleRow = 12;
-  static constexpr int kFirstOptionRow = 14;  // option i is on row 14 + i
+  static constexpr int kTitleRow = 10;
+  static constexpr int kFirstOptionRow = 12;  // option i is on row 12 + i
   static constexpr int kMarkerColumn = 11;
   static constexpr int kStateColumn = 13;
   static constexpr int kTitleColumn = 17;
-  static constexpr int kLegendRow = 20;
+  static constexpr int kLegendRow = 23;
 };
 
 }  // namespace colsift

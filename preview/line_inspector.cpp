@@ -1,15 +1,20 @@
 #include "preview/line_inspector.h"
 
+#include <algorithm>
+
 #include "convert/line_transform.h"
 
 namespace colsift {
 
 LineInspector::LineInspector(const ConversionSettings& settings)
     : settings_(settings), plan_(MakeConversionPlan(settings)), scanner_(plan_.patterns) {
-  for (int k = 1; k <= kPhraseCount; ++k) {
-    const std::string_view phrase = TrimSpaces(settings.exclusions.Phrase(k));
-    if (!phrase.empty()) phrases_.emplace_back(k, UpperCased(phrase));
+  if (plan_.line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_.line_patterns);
+  // The phrases the vector scan looks for, in their numbered order (with the patterns option,
+  // those that stand for plain texts).
+  for (const Pattern& pattern : plan_.patterns) {
+    if (pattern.group_column < 0) phrases_.emplace_back(pattern.phrase, pattern.text);
   }
+  std::sort(phrases_.begin(), phrases_.end());
 }
 
 std::string LineInspector::SeenLine(std::string_view as_read) const {
@@ -21,6 +26,9 @@ LineClass LineInspector::Classify(std::string_view seen) const {
   LineFacts facts;
   facts.printable = HasPrintable(seen.data(), seen.size());
   if (facts.printable && !scanner_.Empty()) scanner_.Scan(seen.data(), seen.size(), facts);
+  if (facts.printable && !facts.excluded && matcher_) {
+    TakePatternHits(plan_, matcher_->Match(seen), facts);
+  }
   return ClassOf(seen, facts);
 }
 
@@ -29,12 +37,21 @@ LineClass LineInspector::ClassOf(std::string_view seen, const LineFacts& facts) 
   result.kind = KindOf(facts);
   if (result.kind == LineKind::kExcluded) {
     // The scanner stops at the first phrase it meets in the line; the phrases are tried in
-    // their numbered order.
+    // their numbered order, the plain ones and the patterns alike.
     const std::string upper = UpperCased(seen);
     for (const auto& [number, phrase] : phrases_) {
       if (upper.find(phrase) != std::string::npos) {
         result.phrase = number;
         break;
+      }
+    }
+    if (matcher_) {
+      const uint16_t hits = matcher_->Match(seen).phrases;
+      for (int k = 0; k < kPhraseCount && (result.phrase == 0 || k + 1 < result.phrase); ++k) {
+        if (((hits >> k) & 1u) != 0) {
+          result.phrase = k + 1;
+          break;
+        }
       }
     }
   } else if (result.kind == LineKind::kTrigger) {

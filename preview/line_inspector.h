@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "convert/conversion_plan.h"
 #include "convert/line_observer.h"
+#include "convert/line_patterns.h"
 #include "convert/pattern_scanner.h"
 #include "settings/conversion_settings.h"
 
@@ -48,6 +50,8 @@ class LineInspector {
   const ConversionSettings& settings_;
   ConversionPlan plan_;
   PatternScanner scanner_;
+  // With the patterns option; its working memory changes with every line looked at.
+  std::unique_ptr<PatternMatcher> matcher_;
   std::vector<std::pair<int, std::string>> phrases_;  // phrase number, trimmed upper-cased
 };
 

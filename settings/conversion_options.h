@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace colsift {
@@ -15,36 +16,55 @@ struct ConversionOptions {
   bool strip_form_feeds = false;  // form feeds at the start of a line are dropped
   bool expand_tabs = false;       // tabs become spaces up to the next stop of every 8 columns
   bool signs = false;             // 12-, 12CR and (12) become -12 in "N" values
+  bool patterns = false;          // phrases and triggers are regular expressions
+  bool group_data = false;        // a line that triggers a group row is also a data line
+  bool fill_down = false;         // a blank or ditto field takes the previous line's value
+  bool empty_numbers = false;     // an "N" value with no digit is written as nothing
+  bool words = false;             // Start and Length count words instead of columns
 
   bool Any() const {
     return quote_doubling || header_line || group_levels || strip_form_feeds || expand_tabs ||
-           signs;
+           signs || patterns || group_data || fill_down || empty_numbers || words;
   }
+  // True when a line's output depends on more than its own fields: its trigger, the line above.
+  bool DecidesOverWholeLines() const { return group_data || fill_down || words; }
   // True when the line the tests and cuts see differs from the line as read.
   bool TransformsLines() const { return strip_form_feeds || expand_tabs; }
 
   bool operator==(const ConversionOptions&) const = default;
 };
 
-// One option as the record, the listing, the dialog and the command line name it. The index
-// of an option in kOptionList is its place in the record.
+// One option as the record, the listing, the dialog and the command line name it, in the
+// order the dialog and the listing show them.
 struct OptionInfo {
   bool ConversionOptions::*flag;
   std::string_view title;        // one line of the dialog and of the listing
   std::string_view long_option;  // the command-line switch, without its leading "--"
+  size_t record_byte;            // its byte in the parameter record: "Y" when on
 };
 
-inline constexpr int kOptionCount = 6;
+inline constexpr int kOptionCount = 11;
 
 inline constexpr std::array<OptionInfo, kOptionCount> kOptionList = {{
-    {&ConversionOptions::quote_doubling, "Double quotes inside text values (RFC 4180)", "rfc4180"},
-    {&ConversionOptions::header_line, "Header line with the column names", "header"},
+    {&ConversionOptions::quote_doubling, "Double quotes inside text values (RFC 4180)", "rfc4180",
+     1584},
+    {&ConversionOptions::header_line, "Header line with the column names", "header", 1585},
     {&ConversionOptions::group_levels, "Group levels: a group id clears the ones below",
-     "group-levels"},
+     "group-levels", 1586},
     {&ConversionOptions::strip_form_feeds, "Drop form feeds at the start of lines",
-     "strip-formfeed"},
-    {&ConversionOptions::expand_tabs, "Expand tabs to stops of 8 columns", "expand-tabs"},
-    {&ConversionOptions::signs, "Trailing minus, CR and (..) make negative numbers", "signs"},
+     "strip-formfeed", 1587},
+    {&ConversionOptions::expand_tabs, "Expand tabs to stops of 8 columns", "expand-tabs", 1588},
+    {&ConversionOptions::signs, "Trailing minus, CR and (..) make negative numbers", "signs",
+     1589},
+    // Byte 1590 holds the report's code page.
+    {&ConversionOptions::patterns, "Phrases and id texts are patterns (! keeps only)",
+     "patterns", 1591},
+    {&ConversionOptions::group_data, "Group id lines are data lines too", "group-data", 1592},
+    {&ConversionOptions::fill_down, "Fill blank and ditto fields from the line above",
+     "fill-down", 1593},
+    {&ConversionOptions::empty_numbers, "Numbers without a digit are written empty",
+     "empty-numbers", 1594},
+    {&ConversionOptions::words, "Start and Length count words, not columns", "words", 1595},
 }};
 
 inline bool& OptionFlag(ConversionOptions& options, int index) {

@@ -59,7 +59,7 @@ void DecodeRecord(RecordView record, ConversionSettings& settings) {
   settings.output_file_name = TrimTrailingSpaces(Slot(record, output.offset, output.size));
   for (int i = 0; i < kOptionCount; ++i) {
     OptionFlag(settings.options, i) =
-        record[record_layout::kOptions.offset + static_cast<size_t>(i)] == record_layout::kOptionOn;
+        record[kOptionList.at(static_cast<size_t>(i)).record_byte] == record_layout::kOptionOn;
   }
 }
 
@@ -100,7 +100,7 @@ void EncodeNames(const ConversionSettings& settings, ParameterRecord& record) {
 
 void EncodeOptions(const ConversionSettings& settings, ParameterRecord& record) {
   for (int i = 0; i < kOptionCount; ++i) {
-    record[record_layout::kOptions.offset + static_cast<size_t>(i)] =
+    record[kOptionList.at(static_cast<size_t>(i)).record_byte] =
         OptionFlag(settings.options, i) ? record_layout::kOptionOn : ' ';
   }
 }

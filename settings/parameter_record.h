@@ -34,15 +34,34 @@ inline constexpr RecordBlock kPhrases{kIntegers.End(), kPhraseCount * kPhraseWid
 inline constexpr RecordBlock kTexts{kPhrases.End(), 2 * kTableSlots * kTextSlotSize};
 inline constexpr RecordBlock kInputName{kTexts.End(), kNameSize};
 inline constexpr RecordBlock kOutputName{kInputName.End(), kNameSize};
-// One byte an option, in the order of kOptionList: "Y" when on, a space when off.
-inline constexpr RecordBlock kOptions{kOutputName.End(), kOptionCount};
-inline constexpr RecordBlock kSpare{kOptions.End(), 10};  // spaces when written, never read
+// One byte an option (OptionInfo::record_byte): "Y" when on, a space when off. The first six
+// options, then the report's code page, then five more.
+inline constexpr RecordBlock kOptions{kOutputName.End(), 6};
+inline constexpr RecordBlock kCodePage{kOptions.End(), 1};
+inline constexpr RecordBlock kMoreOptions{kCodePage.End(), 5};
+inline constexpr RecordBlock kSpare{kMoreOptions.End(), 4};  // spaces when written, never read
 inline constexpr char kOptionOn = 'Y';
 
 static_assert(kIntegers.offset == 0 && kPhrases.offset == 240 && kTexts.offset == 624 &&
               kInputName.offset == 1504 && kOutputName.offset == 1544 &&
-              kOptions.offset == 1584 && kSpare.offset == 1590);
+              kOptions.offset == 1584 && kCodePage.offset == 1590 &&
+              kMoreOptions.offset == 1591 && kSpare.offset == 1596);
 static_assert(kSpare.End() == kRecordSize, "the blocks must fill the record exactly");
+
+// Every option has a byte of its own in one of the two option blocks.
+constexpr bool OptionBytesFitTheBlocks() {
+  for (size_t i = 0; i < kOptionList.size(); ++i) {
+    const size_t byte = kOptionList[i].record_byte;
+    const bool in_block = (byte >= kOptions.offset && byte < kOptions.End()) ||
+                          (byte >= kMoreOptions.offset && byte < kMoreOptions.End());
+    if (!in_block) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (kOptionList[j].record_byte == byte) return false;
+    }
+  }
+  return kOptionList.size() == kOptions.size + kMoreOptions.size;
+}
+static_assert(OptionBytesFitTheBlocks());
 
 // Columns of a row's integers.
 enum class RowInteger : size_t { kStart = 0, kLength = 1, kType = 2 };

@@ -237,5 +237,27 @@ TEST_F(RunFlowTest, ExistingParameterFileNamesAreNotOffered) {
   EXPECT_EQ(Bytes(23, 34, 11), std::string(11, ' '));
 }
 
+// A text that is no pattern is shown with what is wrong at the print prompt, before anything
+// is saved; its page comes back with every edit kept, and once mended the run goes on.
+TEST_F(RunFlowTest, ATextThatIsNoPatternSendsTheRunBackToItsPage) {
+  Type("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
+  PageAction broken = kPageDown;
+  broken.edit = [](ConversionSettings& s) {
+    s.options.patterns = true;
+    s.exclusions.Phrase(2) = "(<DIR>";
+    s.GroupIdTable().Row(1).text = "^ *directory +of";
+  };
+  PageAction mended = kPageDown;
+  mended.edit = [](ConversionSettings& s) { s.exclusions.Phrase(2) = "<DIR>|\\.\\.?$"; };
+  Pages({kPageDown, broken, kPageDown, kPageDown, mended, kPageDown});
+  Type("\rk\r");
+  EXPECT_EQ(Run(), kExitSuccess);
+  EXPECT_EQ(pages_.shown, (std::vector<std::string>{"title", "sample", "exclusions", "table0",
+                                                    "table1", "exclusions", "table0", "table1"}));
+  ASSERT_FALSE(console_.messages.empty());
+  EXPECT_EQ(console_.messages.front(), "Not a pattern: {exclusion phrase 2: missing )}  {Enter}");
+  EXPECT_EQ(ReadFile("OUT.CSV"), kDirlistCsv);
+}
+
 }  // namespace
 }  // namespace colsift::testing

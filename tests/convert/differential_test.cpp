@@ -75,6 +75,9 @@ class Generator : public RandomChoices {
     ConversionSettings s;
     if (Chance(60)) {
       for (int i = 0; i < kOptionCount; ++i) OptionFlag(s.options, i) = Chance(50);
+      // Patterns are regular expressions, which the model doesn't read; their own tests and
+      // the parallel test check them.
+      s.options.patterns = false;
     }
     for (int k = 1; k <= kPhraseCount; ++k) {
       if (Chance(35)) s.exclusions.Phrase(k) = PatternText();

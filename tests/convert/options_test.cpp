@@ -181,6 +181,120 @@ TEST(SignsOption, AccountingSignsBecomeALeadingMinus) {
   CheckOption(&ConversionOptions::signs, cases);
 }
 
+TEST(PatternsOption, PhrasesAndTriggersAreRegularExpressions) {
+  const Settings comment = Settings().Exclude("^#").Field(1, 20, C);
+  const std::string long_line = std::string(100000, 'a') + "!\r\n";
+  CheckOption(
+      &ConversionOptions::patterns,
+      {
+          {"AnchoredPhraseSparesATrailingComment", comment,
+           "# services\r\nssh 22/tcp # secure\r\n",
+           "\"# services\"\r\n\"ssh 22/tcp # secure\"\r\n", "\"ssh 22/tcp # secure\"\r\n"},
+          {"BangKeepsOnlyTheLinesThatMatch", Settings().Exclude("!\\|").Field(3, 5, C),
+           "prose\r\n| row1 |\r\nmore prose\r\n| row2 |\r\n",
+           "\"ose\"\r\n\"row1\"\r\n\"re pr\"\r\n\"row2\"\r\n", "\"row1\"\r\n\"row2\"\r\n"},
+          {"AColumnPinnedByItsPlace", Settings().Exclude("^.{3}X").Field(1, 5, C),
+           "abcX1\r\nXbcd2\r\n", "\"abcX1\"\r\n\"Xbcd2\"\r\n", "\"Xbcd2\"\r\n"},
+          {"CaseIsIgnored", Settings().Exclude("tot(al)?").Field(1, 8, C),
+           "TOTAL 5\r\nTot 6\r\nitem 7\r\n",
+           "\"TOTAL 5\"\r\n\"Tot 6\"\r\n\"item 7\"\r\n", "\"item 7\"\r\n"},
+          {"ALeadingBlankIsWrittenInBrackets", Settings().Exclude("[ ]x$").Field(1, 4, C),
+           "a x\r\nax\r\n", "\"a x\"\r\n\"ax\"\r\n", "\"ax\"\r\n"},
+          {"TriggerPattern", Settings().Group("^advisor\\s+\\w+", 9, 5, C).Field(1, 5, C),
+           "ADVISOR SMITH\r\nalice\r\nadvisor: none\r\nbob\r\n",
+           "\"\",\"ADVIS\"\r\n\"\",\"alice\"\r\n\"\",\"advis\"\r\n\"\",\"bob\"\r\n",
+           "\"SMITH\",\"alice\"\r\n\"SMITH\",\"advis\"\r\n\"SMITH\",\"bob\"\r\n"},
+          {"APatternABacktrackerTakesForeverOnIsQuick", Settings().Exclude("(a+)+$").Field(1, 1, C),
+           long_line, "\"a\"\r\n", "\"a\"\r\n"},
+      });
+}
+
+TEST(GroupDataOption, ATriggerLineIsWrittenToo) {
+  const Settings advisor = Settings().Group("ADVISOR", 9, 5, C).Field(16, 6, C);
+  CheckOption(
+      &ConversionOptions::group_data,
+      {
+          {"FirstStudentOfEachAdvisorIsKept", advisor,
+           "ADVISOR SMITH  alice\r\n               bob\r\nADVISOR JONES  carol\r\n",
+           "\"SMITH\",\"bob\"\r\n",
+           "\"SMITH\",\"alice\"\r\n\"SMITH\",\"bob\"\r\n\"JONES\",\"carol\"\r\n"},
+          {"TheLinesOwnValueComesFirst", advisor, "ADVISOR A      x\r\nADVISOR B      y\r\n", "",
+           "\"A\",\"x\"\r\n\"B\",\"y\"\r\n"},
+          {"ExcludedTriggerLineIsNoData", Settings(advisor).Exclude("VOID"),
+           "ADVISOR VOID   x\r\n               y\r\n", "\"\",\"y\"\r\n", "\"\",\"y\"\r\n"},
+          {"WithGroupLevels", Settings(advisor).Group("TERM", 6, 2, N)
+                                  .With(&ConversionOptions::group_levels),
+           "TERM 12\r\nADVISOR SMITH  alice\r\n", "",
+           "\"\",12,\"\"\r\n\"SMITH\",0,\"alice\"\r\n"},
+      });
+}
+
+TEST(FillDownOption, BlankAndDittoFieldsTakeTheValueAbove) {
+  const Settings items = Settings().Field(1, 6, C).Field(8, 4, N);
+  CheckOption(
+      &ConversionOptions::fill_down,
+      {
+          {"BlankRepeatsTheLastValue", items, "apple  12\r\n       13\r\n       14\r\n",
+           "\"apple\",12\r\n\"\",13\r\n\"\",14\r\n",
+           "\"apple\",12\r\n\"apple\",13\r\n\"apple\",14\r\n"},
+          {"DittoMarksInEveryForm", items,
+           "apple  12\r\n\"      \"\r\n''     ''\r\nDiTTo  \"\r\n",
+           "\"apple\",12\r\n\"\"\",0\r\n\"''\",0\r\n\"DiTTo\",0\r\n",
+           "\"apple\",12\r\n\"apple\",12\r\n\"apple\",12\r\n\"apple\",12\r\n"},
+          {"NothingRememberedIsEmpty", items, "       13\r\n\"      5\r\n",
+           "\"\",13\r\n\"\"\",5\r\n", "\"\",13\r\n\"\",5\r\n"},
+          {"ANewValueIsRememberedFromThen", items, "apple  12\r\npear\r\n       1\r\n",
+           "\"apple\",12\r\n\"pear\",0\r\n\"\",1\r\n",
+           "\"apple\",12\r\n\"pear\",12\r\n\"pear\",1\r\n"},
+          {"AGroupTriggerForgetsEverything", Settings(items).Group("DEPT", 6, 3, C),
+           "DEPT A\r\napple  12\r\nDEPT B\r\n       13\r\n",
+           "\"A\",\"apple\",12\r\n\"B\",\"\",13\r\n", "\"A\",\"apple\",12\r\n\"B\",\"\",13\r\n"},
+          {"ATriggerThatIsDataStartsEmpty",
+           Settings(items).Group("DEPT", 18, 1, C).With(&ConversionOptions::group_data),
+           "apple  12   DEPT A\r\npear        DEPT B\r\n       7\r\n",
+           "\"A\",\"apple\",12\r\n\"B\",\"pear\",0\r\n\"B\",\"\",7\r\n",
+           "\"A\",\"apple\",12\r\n\"B\",\"pear\",0\r\n\"B\",\"pear\",7\r\n"},
+      });
+}
+
+TEST(EmptyNumbersOption, ANumberWithoutADigitIsWrittenAsNothing) {
+  CheckOption(
+      &ConversionOptions::empty_numbers,
+      {
+          {"BlankDashPointAndCr", Settings().Field(1, 5, N).Field(7, 1, C),
+           "     ,a\r\n-    ,b\r\n.    ,c\r\nCR   ,d\r\n12   ,e\r\n",
+           "0,\"a\"\r\n-,\"b\"\r\n.,\"c\"\r\n0,\"d\"\r\n12,\"e\"\r\n",
+           ",\"a\"\r\n,\"b\"\r\n,\"c\"\r\n,\"d\"\r\n12,\"e\"\r\n"},
+          {"ANumericGroupValueToo", Settings().Group("BAL", 5, 3, N).Field(1, 1, C),
+           "BAL\r\nx\r\n", "0,\"x\"\r\n", ",\"x\"\r\n"},
+          {"WithSignsALoneSignIsEmpty",
+           Settings().Field(1, 6, N).With(&ConversionOptions::signs), "(5)\r\nCR\r\n",
+           "-5\r\n0\r\n", "-5\r\n\r\n"},
+          {"TextValuesAreLeftAlone", Settings().Field(1, 3, C), "   \r\n-\r\n",
+           "\"-\"\r\n", "\"-\"\r\n"},
+      });
+}
+
+TEST(WordsOption, StartAndLengthCountWords) {
+  CheckOption(
+      &ConversionOptions::words,
+      {
+          {"WordsOfAWidenedColumn", Settings().Field(2, 1, N).Field(3, 2, C),
+           "root  123456  ab cd  ef\r\nuser 7 x  y\r\n", "0,\"ot\"\r\n0,\"er\"\r\n",
+           "123456,\"ab cd\"\r\n7,\"x  y\"\r\n"},
+          {"LengthPastTheLastWordEndsThere", Settings().Field(1, 9, C), "alpha beta gamma\r\n",
+           "\"alpha bet\"\r\n", "\"alpha beta gamma\"\r\n"},
+          {"StartPastTheLastWordIsEmpty", Settings().Field(4, 1, C).Field(1, 1, C),
+           "abcdef g\r\n", "\"d\",\"a\"\r\n", "\"\",\"abcdef\"\r\n"},
+          {"TabsSeparateWordsAndStayBetweenThem", Settings().Field(1, 2, C),
+           "one\ttwo three\r\n", "\"on\"\r\n", "\"one\ttwo\"\r\n"},
+          {"GroupRowsCountWordsToo", Settings().Group("USER", 2, 1, C).Field(1, 1, C),
+           "USER alice x\r\nrow\r\n", "\"S\",\"r\"\r\n", "\"ALICE\",\"row\"\r\n"},
+          {"AWordFarOutOnALongLine", Settings().Field(2, 1, C),
+           "first" + std::string(3000, ' ') + "second\r\n", "\"i\"\r\n", "\"second\"\r\n"},
+      });
+}
+
 TEST(LineAsConverted, IsTheLineThatTestsAndCutsSee) {
   struct Case {
     std::string line;

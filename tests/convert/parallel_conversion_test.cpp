@@ -26,12 +26,17 @@
 namespace colsift::testing {
 namespace {
 
-// A report in memory that can be read at any offset, at most `chunk` bytes a read.
+// A report in memory that can be read at any offset, at most `chunk` bytes a read, or from
+// start to end.
 class OffsetSource : public ByteSource {
  public:
   explicit OffsetSource(std::string bytes, size_t chunk = kNoLimit)
       : bytes_(std::move(bytes)), chunk_(chunk) {}
-  size_t Read(char*, size_t) override { return 0; }
+  size_t Read(char* buffer, size_t capacity) override {
+    const size_t n = ReadAt(position_, buffer, capacity);
+    position_ += n;
+    return n;
+  }
   int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
   bool CanReadAt() const override { return true; }
   size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override {
@@ -44,6 +49,7 @@ class OffsetSource : public ByteSource {
  private:
   std::string bytes_;
   size_t chunk_;
+  uint64_t position_ = 0;
 };
 
 struct ParallelRun {
@@ -96,6 +102,10 @@ class Generator : public RandomChoices {
     o.strip_form_feeds = Chance(20);
     o.expand_tabs = Chance(20);
     o.signs = Chance(20);
+    o.group_data = Chance(20);  // group lines as data on both sides of a seam
+    o.empty_numbers = Chance(20);
+    o.words = Chance(20);
+    // Fill-down makes every line depend on all before it, so it never converts in chunks.
     return s;
   }
 
@@ -319,6 +329,60 @@ TEST(ParallelConversion, NamedFileConvertsOnWorkersWithTheSameOutput) {
     EXPECT_EQ(parallel_output, expected) << threads << " threads";
   }
   std::remove(name);
+}
+
+// Filled values depend on every line above, so a file asked to convert on workers still gives
+// the bytes of one pass, across where its chunks would have been.
+TEST(ParallelConversion, FillDownAndGroupDataGiveTheBytesOfOnePassOnAnyThreadCount) {
+  ConversionSettings settings;
+  settings.GroupIdTable().Row(1) = {"Dept", 6, 4, kTypeCharacter};
+  settings.FieldTable().Row(1) = {"item", 1, 8, kTypeCharacter};
+  settings.FieldTable().Row(2) = {"qty", 10, 6, kTypeNumeric};
+  settings.options.fill_down = true;
+  settings.options.group_data = true;
+  std::string report;
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 700 == 0) report += "Dept " + std::to_string(i) + "\r\n";
+    else if (i % 3 == 0) report += "item" + std::to_string(i % 1000 + 1000) + " " + std::to_string(i) + "\r\n";
+    else report += (i % 5 == 0 ? "ditto" : "     ") + std::string("    ") + "\"\r\n";
+  }
+  const std::string expected = ModelConvert(settings, report).output;
+  for (const size_t threads : {3, 1}) {
+    OffsetSource source(report);
+    MemorySink sink;
+    ConvertStream(settings, source, sink, {}, threads);
+    EXPECT_EQ(sink.bytes(), expected) << threads << " threads";
+  }
+}
+
+// Patterns decide the lines the same way in every chunk, and in the summaries of the group
+// values that cross the chunks' seams.
+TEST(ParallelConversion, PatternsGiveTheSameBytesOnAnyThreadCount) {
+  ConversionSettings settings;
+  settings.exclusions.Phrase(1) = "!\\d";  // keeps only the lines that hold a digit
+  settings.exclusions.Phrase(2) = "^page";
+  settings.GroupIdTable().Row(1) = {"^dept\\s+\\d", 6, 4, kTypeCharacter};
+  settings.FieldTable().Row(1) = {"item", 1, 8, kTypeCharacter};
+  settings.FieldTable().Row(2) = {"qty", 10, 6, kTypeNumeric};
+  settings.options.patterns = true;
+  std::string report;
+  for (int i = 0; i < 30000; ++i) {
+    if (i % 997 == 0) report += "DEPT " + std::to_string(i) + "\r\n";
+    else if (i % 101 == 0) report += "Page " + std::to_string(i) + "\r\n";
+    else if (i % 7 == 0) report += "no digits here\r\n";
+    else report += "item" + std::to_string(i % 1000 + 1000) + " " + std::to_string(i) + "\r\n";
+  }
+  MemorySource whole(report);
+  MemorySink one_pass;
+  ConvertStream(settings, whole, one_pass, {}, 1);
+  EXPECT_NE(one_pass.bytes().find("\"9970\",\"item1971\",9971\r\n"), std::string::npos);
+  EXPECT_EQ(one_pass.bytes().find("no digits"), std::string::npos);
+  for (const size_t threads : {3, 2}) {
+    OffsetSource source(report);
+    MemorySink sink;
+    ConvertStream(settings, source, sink, {}, threads);
+    EXPECT_EQ(sink.bytes(), one_pass.bytes()) << threads << " threads";
+  }
 }
 
 }  // namespace

@@ -31,6 +31,24 @@ std::string Cut(const std::string& s, int start, int length) {
   return s.substr(from, static_cast<size_t>(length));
 }
 
+// Words are runs of bytes other than blank and tab; the cut keeps what lies between them.
+std::string CutWords(const std::string& s, int start, int length) {
+  std::vector<std::pair<size_t, size_t>> words;  // begin, end
+  for (size_t at = 0; at < s.size();) {
+    if (s[at] == ' ' || s[at] == '\t') {
+      ++at;
+      continue;
+    }
+    const size_t begin = at;
+    while (at < s.size() && s[at] != ' ' && s[at] != '\t') ++at;
+    words.emplace_back(begin, at);
+  }
+  if (start < 1 || length < 1 || static_cast<size_t>(start) > words.size()) return "";
+  const size_t last = std::min(words.size(), static_cast<size_t>(start) + length - 1);
+  const size_t begin = words[static_cast<size_t>(start) - 1].first;
+  return s.substr(begin, words[last - 1].second - begin);
+}
+
 std::string Numeric(const std::string& value) {
   std::string kept;
   for (char c : Trim(value)) {
@@ -70,6 +88,7 @@ std::string Quoted(const std::string& value, bool double_quotes) {
 
 std::string Format(const std::string& value, int type, const ConversionOptions& options) {
   if (type == kTypeCharacter) return Quoted(value, options.quote_doubling);
+  if (type == kTypeNumeric && options.empty_numbers && !HasDigit(value)) return "";
   if (type == kTypeNumeric) return options.signs ? SignedNumeric(value) : Numeric(value);
   return value;
 }
@@ -150,6 +169,10 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
 
   const ConversionOptions& options = settings.options;
   std::array<std::string, 11> group_values;  // by row, 1 to 10
+  std::array<std::string, 21> remembered;    // fill-down: by field row, 1 to 20
+  const auto cut = [&options](const std::string& line, int start, int length) {
+    return options.words ? CutWords(line, start, length) : Cut(line, start, length);
+  };
   std::string out = options.header_line ? Header(settings) : "";
   for (const std::string& read : SplitLines(data, !source_fails)) {
     const std::string line = AsSeen(read, options);
@@ -177,7 +200,7 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
         outcome.error_number = err::kIllegalFunctionCall;
         break;
       }
-      group_values[static_cast<size_t>(row)] = Trim(Cut(upper, r.start, r.length));
+      group_values[static_cast<size_t>(row)] = Trim(cut(upper, r.start, r.length));
       sets[static_cast<size_t>(row)] = true;
       if (!triggered) first_triggered = row;
       triggered = true;
@@ -188,7 +211,10 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       }
     }
     if (outcome.error_number != 0) break;
-    if (triggered) continue;
+    if (triggered) {
+      for (std::string& value : remembered) value.clear();
+      if (!options.group_data) continue;
+    }
 
     std::string fields;
     bool any_field = false;
@@ -196,7 +222,17 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       const TableRow& r = settings.FieldTable().Row(row);
       if (r.start < 1 || r.length < 1) continue;
       if (any_field) fields += ",";
-      fields += Format(Trim(Cut(line, r.start, r.length)), r.type, options);
+      std::string value = Trim(cut(line, r.start, r.length));
+      if (options.fill_down) {
+        const std::string upper_value = Upper(value);
+        std::string& kept = remembered[static_cast<size_t>(row)];
+        if (value.empty() || value == "\"" || value == "''" || upper_value == "DITTO") {
+          value = kept;
+        } else {
+          kept = value;
+        }
+      }
+      fields += Format(value, r.type, options);
       any_field = true;
     }
     if (!any_field) continue;

@@ -33,9 +33,12 @@ Settings LedgerSettings() {
       .Field(33, 10, N, "AMOUNT");
 }
 
+// Every option but those that change how the description is read (patterns, words) or which
+// lines are rows (group id lines as data).
 ConversionOptions AllOptions() {
   ConversionOptions options;
   for (int i = 0; i < kOptionCount; ++i) OptionFlag(options, i) = true;
+  options.patterns = options.words = options.group_data = false;
   return options;
 }
 

@@ -45,7 +45,7 @@ expect() {  # <command line> <expected candidates, one a line>
 # The long options as --help writes them, with "=" after those that take a value.
 options=$("$program" --help | grep -oE -- '--[a-z0-9][a-z0-9-]*=?' | sort -u)
 expect "colsift --" "$options"
-expect "colsift --gr" "--group-levels"
+expect "colsift --group-l" "--group-levels"
 files=$'DIRLIST.PAR\nDIRLIST.TXT\nother.csv'
 expect "colsift --params=" "$files"
 expect "colsift --params=DIR" $'DIRLIST.PAR\nDIRLIST.TXT'

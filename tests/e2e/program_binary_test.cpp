@@ -2,6 +2,8 @@
 // the one line on standard error, pipes.
 #include <gtest/gtest.h>
 
+#include "settings/parameter_file.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +128,31 @@ TEST_F(ProgramBinaryTest, EachUnattendedFailureWritesOneLineAndFails) {
     EXPECT_EQ(outcome.err, c.line);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(ReadFile(dir_ / "DIRLIST.TXT"), report);
+  }
+}
+
+TEST_F(ProgramBinaryTest, ATextThatIsNoPatternFailsBeforeAnyFileIsTouched) {
+  colsift::ConversionSettings settings;
+  settings.parameter_file_name = (dir_ / "DIRLIST.PAR").string();
+  colsift::LoadParameterFile(settings);
+  settings.exclusions.Phrase(2) = "(DIR";
+  settings.output_file_name = "OUT.CSV";
+  settings.parameter_file_name = (dir_ / "BAD.PAR").string();
+  colsift::SaveParameterFile(settings);
+  WriteFile(dir_ / "OUT.CSV", "kept\r\n");
+  // Plain phrases as they are; read as patterns, from the command line or the file, refused.
+  EXPECT_EQ(Run({"--params=BAD.PAR", "--output=-"}).status, 0);
+  settings.options.patterns = true;
+  settings.parameter_file_name = (dir_ / "BAD2.PAR").string();
+  colsift::SaveParameterFile(settings);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--params=BAD.PAR", "--patterns"},
+        std::vector<std::string>{"--params=BAD2.PAR"}}) {
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "colsift: parameter file structure error: " +
+                               arguments[0].substr(9) + " (exclusion phrase 2: missing ))\n");
+    EXPECT_EQ(ReadFile(dir_ / "OUT.CSV"), "kept\r\n");
   }
 }
 

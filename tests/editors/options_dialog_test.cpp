@@ -32,7 +32,7 @@ constexpr int kMarkerCode = 0x10;
 
 class OptionsDialog : public PageTest {
  protected:
-  // The option (0 to 5) whose line carries the marker; -1 when none or more than one does.
+  // The option (0 to 10) whose line carries the marker; -1 when none or more than one does.
   int MarkedOption() const {
     int marked = -1;
     for (int i = 0; i < kOptionCount; ++i) {
@@ -61,6 +61,11 @@ TEST_F(OptionsDialog, ShowsOneLineAnOptionWithItsStateAndTheMarkerOnTheFirst) {
       "[ ] Drop form feeds at the start of lines",
       "[ ] Expand tabs to stops of 8 columns",
       "[ ] Trailing minus, CR and (..) make negative numbers",
+      "[ ] Phrases and id texts are patterns (! keeps only)",
+      "[ ] Group id lines are data lines too",
+      "[ ] Fill blank and ditto fields from the line above",
+      "[ ] Numbers without a digit are written empty",
+      "[ ] Start and Length count words, not columns",
   };
   const std::string& screen = console_.ScreenAtKey(0);
   for (int i = 0; i < kOptionCount; ++i) {
@@ -95,10 +100,10 @@ TEST_F(OptionsDialog, SpaceAndEnterSwitchTheCurrentOptionAndArrowsWrap) {
       {"SpaceOnTheFirst", {" "}, {.quote_doubling = true}, 0},
       {"EnterOnTheSecond", {down, "\r"}, {.header_line = true}, 1},
       {"TwiceIsOffAgain", {down, " ", " "}, {}, 1},
-      {"UpFromTheFirstIsTheLast", {up, " "}, {.signs = true}, 5},
+      {"UpFromTheFirstIsTheLast", {up, " "}, {.words = true}, 10},
       {"DownFromTheLastIsTheFirst", {end, down, "\r"}, {.quote_doubling = true}, 0},
       {"HomeAndEnd", {end, " ", home, " ", down, down, down, " "},
-       {.quote_doubling = true, .strip_form_feeds = true, .signs = true}, 3},
+       {.quote_doubling = true, .strip_form_feeds = true, .words = true}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +192,7 @@ TEST(OptionsDialogRun, OptionsSwitchedOnThePagesAreSavedAndConvertWith) {
   console.QueueKey(ExtendedKey(kPgDn));
   console.QueueKey(ExtendedKey(kPgDn));
   console.QueueKey(ExtendedKey(kF3));  // on the field table: the signs
-  console.QueueKey(ExtendedKey(kUp));
+  for (int i = 0; i < 5; ++i) console.QueueKey(ExtendedKey(kDown));
   console.QueueText("\r\x1b");
   console.QueueKey(ExtendedKey(kPgDn));
   console.QueueText("\r");  // no listing

@@ -14,8 +14,26 @@ namespace colsift {
 namespace {
 
 // Offsets written out by hand so the tests don't share the codec's arithmetic.
-constexpr size_t kOptionBytes = 1584;
-constexpr size_t kUnusedBytes = 1590;
+constexpr size_t kOptionBytes = 1584;  // 1584 to 1599: options, the code page, blanks
+struct OptionByte {
+  bool ConversionOptions::*flag;
+  size_t byte;
+};
+const OptionByte kOptionBytesByHand[] = {
+    {&ConversionOptions::quote_doubling, 1584}, {&ConversionOptions::header_line, 1585},
+    {&ConversionOptions::group_levels, 1586},   {&ConversionOptions::strip_form_feeds, 1587},
+    {&ConversionOptions::expand_tabs, 1588},    {&ConversionOptions::signs, 1589},
+    {&ConversionOptions::patterns, 1591},       {&ConversionOptions::group_data, 1592},
+    {&ConversionOptions::fill_down, 1593},      {&ConversionOptions::empty_numbers, 1594},
+    {&ConversionOptions::words, 1595}};
+// The code page's byte and the blanks after the options: never an option.
+const size_t kNotOptionBytes[] = {1590, 1596, 1597, 1598, 1599};
+
+std::string NotOptionBytes(const ParameterRecord& record) {
+  std::string bytes;
+  for (const size_t i : kNotOptionBytes) bytes += record[i];
+  return bytes;
+}
 
 std::string Bytes(const ParameterRecord& record, size_t offset, size_t size) {
   return std::string(record.data() + offset, size);
@@ -38,20 +56,15 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 }
 
 TEST(OptionsRecord, EachOptionIsOneYByteInItsOwnPlace) {
-  const std::vector<bool ConversionOptions::*> in_record_order = {
-      &ConversionOptions::quote_doubling,   &ConversionOptions::header_line,
-      &ConversionOptions::group_levels,     &ConversionOptions::strip_form_feeds,
-      &ConversionOptions::expand_tabs,      &ConversionOptions::signs};
-  for (size_t i = 0; i < in_record_order.size(); ++i) {
+  for (const OptionByte& option : kOptionBytesByHand) {
     ConversionSettings settings = testing::DirectoryListingSettings();
     const ParameterRecord plain = EncodeRecord(settings);
-    settings.options.*in_record_order[i] = true;
+    settings.options.*option.flag = true;
     const ParameterRecord record = EncodeRecord(settings);
-    std::string expected_options(6, ' ');
-    expected_options[i] = 'Y';
-    EXPECT_EQ(Bytes(record, kOptionBytes, 6), expected_options) << "option " << i;
-    EXPECT_EQ(Bytes(record, kUnusedBytes, 10), std::string(10, ' ')) << "option " << i;
-    EXPECT_EQ(Bytes(record, 0, kOptionBytes), Bytes(plain, 0, kOptionBytes)) << "option " << i;
+    std::string expected_tail(16, ' ');
+    expected_tail[option.byte - kOptionBytes] = 'Y';
+    EXPECT_EQ(Bytes(record, kOptionBytes, 16), expected_tail) << "byte " << option.byte;
+    EXPECT_EQ(Bytes(record, 0, kOptionBytes), Bytes(plain, 0, kOptionBytes)) << option.byte;
   }
 }
 
@@ -62,14 +75,16 @@ TEST(OptionsRecord, OnlyAnUpperCaseYSwitchesAnOptionOn) {
   };
   const Case cases[] = {{'Y', true},  {' ', false}, {'\0', false}, {'y', false},
                         {'N', false}, {'1', false}, {'\xFF', false}};
-  for (int index = 0; index < kOptionCount; ++index) {
+  for (const OptionByte& option : kOptionBytesByHand) {
     for (const Case& c : cases) {
       ParameterRecord record = EncodeRecord(ConversionSettings{});
-      record[kOptionBytes + static_cast<size_t>(index)] = c.byte;
+      record[option.byte] = c.byte;
       ConversionSettings settings;
       DecodeRecord(record, settings);
-      EXPECT_EQ(settings.options, c.on ? OnlyOption(index) : ConversionOptions{})
-          << "option " << index << ", byte " << static_cast<int>(c.byte);
+      ConversionOptions only;
+      only.*option.flag = c.on;
+      EXPECT_EQ(settings.options, only)
+          << "record byte " << option.byte << " holding " << static_cast<int>(c.byte);
     }
   }
 }
@@ -79,7 +94,7 @@ TEST(OptionsRecord, EveryCombinationRoundTripsAndTheUnusedBytesStayBlank) {
     ConversionSettings settings = testing::DirectoryListingSettings();
     for (int i = 0; i < kOptionCount; ++i) OptionFlag(settings.options, i) = (bits >> i & 1) != 0;
     const ParameterRecord record = EncodeRecord(settings);
-    ASSERT_EQ(Bytes(record, kUnusedBytes, 10), std::string(10, ' ')) << bits;
+    ASSERT_EQ(NotOptionBytes(record), std::string(5, ' ')) << bits;
     ConversionSettings loaded;
     loaded.parameter_file_name = settings.parameter_file_name;
     DecodeRecord(record, loaded);
@@ -89,7 +104,7 @@ TEST(OptionsRecord, EveryCombinationRoundTripsAndTheUnusedBytesStayBlank) {
 
 TEST(OptionsRecord, UnusedBytesAreNeverRead) {
   ParameterRecord record = EncodeRecord(ConversionSettings{});
-  for (size_t i = kUnusedBytes; i < kRecordSize; ++i) record[i] = 'Y';
+  for (const size_t i : kNotOptionBytes) record[i] = 'Y';
   ConversionSettings settings;
   DecodeRecord(record, settings);
   EXPECT_EQ(settings.options, ConversionOptions{});
@@ -162,7 +177,12 @@ TEST(OptionsListing, EachOptionHasItsOwnLine) {
                       "        Group levels: a group id clears the ones below",
                       "        Drop form feeds at the start of lines",
                       "        Expand tabs to stops of 8 columns",
-                      "        Trailing minus, CR and (..) make negative numbers"}));
+                      "        Trailing minus, CR and (..) make negative numbers",
+                      "        Phrases and id texts are patterns (! keeps only)",
+                      "        Group id lines are data lines too",
+                      "        Fill blank and ditto fields from the line above",
+                      "        Numbers without a digit are written empty",
+                      "        Start and Length count words, not columns"}));
 }
 
 }  // namespace
