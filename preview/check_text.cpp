@@ -58,8 +58,15 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
                        ? " (the first " + std::to_string(summary.suspects.size()) + " shown)"
                        : ""));
   if (!summary.suspects.empty()) lines.push_back(" ");
+  // One finding a line, the others of the same report line under the first, and what would
+  // settle a finding below it.
   for (const SuspectLine& suspect : summary.suspects) {
-    lines.push_back("        Line " + Aligned(suspect.line, 8) + ": " + suspect.reason);
+    std::string label = "        Line " + Aligned(suspect.line, 8) + ": ";
+    for (const SuspectFinding& finding : suspect.findings) {
+      lines.push_back(label + finding.text);
+      label.assign(label.size(), ' ');
+      if (!finding.hint.empty()) lines.push_back(label + "  try: " + finding.hint);
+    }
   }
   return lines;
 }

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include <utf8proc.h>
+
 #include "convert/conversion_plan.h"
+#include "convert/word_cut.h"
 #include "convert/line_observer.h"
 #include "preview/line_inspector.h"
 
@@ -23,6 +26,39 @@ bool HasLetter(std::string_view text) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
   }
   return false;
+}
+
+bool IsUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    utf8proc_int32_t code_point = 0;
+    const utf8proc_ssize_t used = utf8proc_iterate(bytes, left, &code_point);
+    if (used <= 0) return false;
+    bytes += used;
+    left -= used;
+  }
+  return true;
+}
+
+// 12-, 12CR or (12): a sign that only the signs option reads.
+bool HasAccountingSign(std::string_view value) {
+  const size_t n = value.size();
+  if (n >= 2 && value[n - 1] == '-') return true;
+  if (n >= 3 && (value[n - 2] == 'C' || value[n - 2] == 'c') &&
+      (value[n - 1] == 'R' || value[n - 1] == 'r')) {
+    return true;
+  }
+  return n >= 3 && value.front() == '(' && value.back() == ')';
+}
+
+// The bytes of `field` the conversion takes from the line, by columns or by words.
+std::string_view FieldCut(const ConversionSettings& settings, std::string_view seen,
+                          const TableRow& field) {
+  if (settings.options.words) return CutWords(seen, field.start, field.length);
+  const size_t offset = static_cast<size_t>(field.start - 1);
+  return offset >= seen.size() ? std::string_view{}
+                               : seen.substr(offset, static_cast<size_t>(field.length));
 }
 
 std::string FieldName(int row, int16_t type) {
@@ -63,9 +99,10 @@ class CheckObserver : public LineObserver {
           break;
         }
         ++summary_.written;
-        if (std::string reason = SuspectReason(settings_, line.seen); !reason.empty()) {
+        if (std::vector<SuspectFinding> findings = SuspectFindings(settings_, line.seen);
+            !findings.empty()) {
           if (summary_.suspects.size() < CheckSummary::kMostSuspects) {
-            summary_.suspects.push_back({line.number, std::move(reason)});
+            summary_.suspects.push_back({line.number, std::move(findings)});
           }
           ++summary_.suspect_count;
         }
@@ -83,37 +120,59 @@ class CheckObserver : public LineObserver {
 
 }  // namespace
 
-std::string SuspectReason(const ConversionSettings& settings, std::string_view seen) {
+std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
+                                            std::string_view seen) {
+  const ConversionOptions& options = settings.options;
+  std::vector<SuspectFinding> breaking;
+  std::vector<SuspectFinding> doubtful;
   for (int row = 1; row <= kFieldRowsRead; ++row) {
     const TableRow& field = settings.FieldTable().Row(row);
     if (field.start < 1 || field.length < 1) continue;
-    const size_t offset = static_cast<size_t>(field.start - 1);
-    const std::string_view value =
-        offset >= seen.size() ? std::string_view{}
-                              : TrimSpaces(seen.substr(offset, static_cast<size_t>(field.length)));
+    const std::string_view value = TrimSpaces(FieldCut(settings, seen, field));
     const std::string name = FieldName(row, field.type);
-    if (field.type == kTypeNumeric) {
-      if (!value.empty() && !HasDigit(value)) return name + " holds no digit";
-      if (HasLetter(value)) return name + " holds letters";
-    } else if (field.type == kTypeCharacter) {
-      if (value.find('"') != std::string_view::npos && !settings.options.quote_doubling) {
-        return name + " holds a double quote";
+    if (field.type == kTypeCharacter) {
+      if (value.find('"') != std::string_view::npos && !options.quote_doubling) {
+        breaking.push_back({name + " holds a double quote", "--rfc4180"});
       }
-      if (value.find(',') != std::string_view::npos) return name + " holds a comma";
-    } else if (value.find(',') != std::string_view::npos) {
-      return name + " holds a comma that splits the row";
+    } else if (field.type != kTypeNumeric && value.find(',') != std::string_view::npos) {
+      breaking.push_back({name + " holds a comma that splits the row", "type C"});
     }
+    if (field.type != kTypeNumeric) {
+      if (!IsUtf8(value)) breaking.push_back({name + " holds bytes that are not UTF-8", ""});
+    } else if (value.empty()) {
+      if (!options.empty_numbers) doubtful.push_back({name + " is blank, written as 0", "--empty-numbers"});
+    } else if (!HasDigit(value)) {
+      if (!options.empty_numbers) doubtful.push_back({name + " holds no digit", "--empty-numbers"});
+    } else if (HasAccountingSign(value)) {
+      if (!options.signs) {
+        doubtful.push_back({name + " loses the sign of " + std::string(value.substr(0, 20)),
+                            "--signs"});
+      }
+    } else if (HasLetter(value)) {
+      doubtful.push_back({name + " holds letters", ""});
+    }
+    if (options.words) continue;
     // A word that runs across either edge of the range is cut.
     const int first = field.start;
     const int last = field.start + field.length - 1;
     if (!IsBlankColumn(seen, first - 1) && !IsBlankColumn(seen, first)) {
-      return name + " may be cut short: column " + std::to_string(first - 1) + " is not blank";
-    }
-    if (!IsBlankColumn(seen, last + 1) && !IsBlankColumn(seen, last)) {
-      return name + " may be cut short: column " + std::to_string(last + 1) + " is not blank";
+      doubtful.push_back({name + " may be cut short: column " + std::to_string(first - 1) +
+                              " is not blank",
+                          "--words or an earlier Start"});
+    } else if (!IsBlankColumn(seen, last + 1) && !IsBlankColumn(seen, last)) {
+      doubtful.push_back({name + " may be cut short: column " + std::to_string(last + 1) +
+                              " is not blank",
+                          "--words or a longer Length"});
     }
   }
-  return {};
+  if (!options.expand_tabs && seen.find('\t') != std::string_view::npos) {
+    doubtful.push_back({"a tab moves the columns after it", "--expand-tabs"});
+  }
+  if (!options.strip_form_feeds && !seen.empty() && seen.front() == '\f') {
+    doubtful.push_back({"a form feed moves the line's columns", "--strip-formfeed"});
+  }
+  breaking.insert(breaking.end(), doubtful.begin(), doubtful.end());
+  return breaking;
 }
 
 CheckSummary CheckReport(const ConversionSettings& settings, ByteSource& report) {

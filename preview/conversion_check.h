@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,22 @@
 
 namespace colsift {
 
+// One doubt about a line's values: what was found ("field 3 (N) holds letters") and, when an
+// option or another description would settle it, that ("--signs").
+struct SuspectFinding {
+  std::string text;
+  std::string hint;
+  bool operator==(const SuspectFinding&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SuspectFinding& finding) {
+  return out << finding.text << " [" << finding.hint << "]";
+}
+
 // A line whose values may not come out as meant.
 struct SuspectLine {
   uint64_t line = 0;
-  std::string reason;  // the first doubt found in the line, e.g. "field 3 (N) holds letters"
+  std::vector<SuspectFinding> findings;  // every doubt found in it, what breaks an import first
 };
 
 // What a conversion of a report with the current settings would do, found without writing.
@@ -37,11 +50,15 @@ struct CheckSummary {
   int stopped_group_row = 0;
 };
 
-// Why the values a data line gives may be wrong, or "" when nothing looks wrong: a numeric
-// value with no digit or with letters, a character value holding a double quote or a comma, an
-// untyped value holding a comma, a value that a non-blank column just outside its range may
-// have cut short. `seen` is the line as the conversion sees it.
-std::string SuspectReason(const ConversionSettings& settings, std::string_view seen);
+// Why the values a data line gives may be wrong, nothing when nothing looks wrong. First what
+// breaks an import: a double quote in a character value without quote doubling, a comma in an
+// untyped value, bytes a database rejects (text that is not UTF-8, which PostgreSQL refuses). Then what
+// a database takes but reads wrong: a numeric value that is blank, has no digit, holds letters
+// or a sign the conversion drops; a value that a non-blank column just outside its range may
+// have cut short; a tab or a leading form feed that shifts the columns. A comma inside a quoted
+// character value is read right and is no doubt. `seen` is the line as the conversion sees it.
+std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
+                                            std::string_view seen);
 
 // Runs the conversion engine over the report from its first line, writing nothing, and sums
 // up what it does with each line.

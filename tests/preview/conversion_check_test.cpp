@@ -8,6 +8,7 @@
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
+#include "convert/line_transform.h"
 #include "preview/check_text.h"
 
 namespace colsift::testing {
@@ -25,9 +26,9 @@ TEST_F(ConversionCheck, CountsLinesAndNamesTheSuspectOnes) {
       "BETA   n/a    B2\r\n"       // 5 numeric without a digit
       "GAMMA  12O    C3\r\n"       // 6 numeric with a letter
       "DE\"TA  1      D4\r\n"      // 7 double quote in a C value
-      "EPS,L  2      E5\r\n"       // 8 comma in a C value
+      "EPS,L  2      E5\r\n"       // 8 comma in a C value: quoted, so read right
       "ZETA   3      F,6\r\n"      // 9 comma in an untyped value
-      "LONGNAME 4    G7\r\n"       // 10 name runs past column 6
+      "LONGNAME 4    G7\r\n"       // 10 name runs past column 6, into the amount
       "Customer BOLT\r\n"          // 11 trigger
       "Total page\r\n";            // 12 excluded (phrase 1 wins over 2)
   const ConversionSettings settings = Settings()
@@ -49,17 +50,19 @@ TEST_F(ConversionCheck, CountsLinesAndNamesTheSuspectOnes) {
   EXPECT_EQ(summary.written, 7u);
   EXPECT_EQ(summary.skipped, 0u);
   const std::vector<SuspectLine> expected = {
-      {5, "field 2 (N) holds no digit"},
-      {6, "field 2 (N) holds letters"},
-      {7, "field 1 (C) holds a double quote"},
-      {8, "field 1 (C) holds a comma"},
-      {9, "field 3 holds a comma that splits the row"},
-      {10, "field 1 (C) may be cut short: column 7 is not blank"},
+      {5, {{"field 2 (N) holds no digit", "--empty-numbers"}}},
+      {6, {{"field 2 (N) holds letters", ""}}},
+      {7, {{"field 1 (C) holds a double quote", "--rfc4180"}}},
+      {9, {{"field 3 holds a comma that splits the row", "type C"}}},
+      {10,
+       {{"field 1 (C) may be cut short: column 7 is not blank", "--words or a longer Length"},
+        {"field 2 (N) holds letters", ""},
+        {"field 2 (N) may be cut short: column 7 is not blank", "--words or an earlier Start"}}},
   };
   ASSERT_EQ(summary.suspects.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(summary.suspects[i].line, expected[i].line);
-    EXPECT_EQ(summary.suspects[i].reason, expected[i].reason);
+    EXPECT_EQ(summary.suspects[i].findings, expected[i].findings) << expected[i].line;
   }
 
   const std::vector<std::string> lines = CheckReportLines(settings, summary);
@@ -77,15 +80,22 @@ TEST_F(ConversionCheck, CountsLinesAndNamesTheSuspectOnes) {
                       "        Written                              7",
                       "        Skipped (no field rows)              0",
                       " ",
-                      "     Suspect Lines: 6",
+                      "     Suspect Lines: 5",
                       " ",
                   }));
-  EXPECT_EQ(lines.back(), "        Line       10: field 1 (C) may be cut short: column 7 is not blank");
+  const std::vector<std::string> tail(lines.end() - 5, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "        Line       10: field 1 (C) may be cut short: column 7 is not blank",
+                      "                         try: --words or a longer Length",
+                      "                       field 2 (N) holds letters",
+                      "                       field 2 (N) may be cut short: column 7 is not blank",
+                      "                         try: --words or an earlier Start",
+                  }));
 }
 
 TEST_F(ConversionCheck, KeepsTwentySuspectLinesAndStopsWhereTheConversionWould) {
   std::string report;
-  for (int i = 0; i < 30; ++i) report += "x,y\r\n";
+  for (int i = 0; i < 30; ++i) report += "x\"y\r\n";
   report += "HEAD\r\nafter\r\n";
   const ConversionSettings settings =
       Settings().Group("HEAD", 0, 2, kTypeCharacter).Field(1, 3, kTypeCharacter);
@@ -99,6 +109,58 @@ TEST_F(ConversionCheck, KeepsTwentySuspectLinesAndStopsWhereTheConversionWould) 
   const std::vector<std::string> lines = CheckReportLines(settings, summary);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "     Suspect Lines: 30 (the first 20 shown)"),
             lines.end());
+}
+
+// Each doubt from a line built to raise it, with the hint it gives, and gone with the option
+// that settles it.
+TEST_F(ConversionCheck, EachFindingNamesWhatSettlesIt) {
+  struct Case {
+    std::string name;
+    Settings settings;
+    std::string line;
+    std::vector<SuspectFinding> findings;
+    bool ConversionOptions::*settled_by;  // null: no option settles it
+  };
+  const Settings amount = Settings().Field(1, 8, kTypeNumeric);
+  const Settings text = Settings().Field(1, 8, kTypeCharacter);
+  const Case cases[] = {
+      {"Parentheses", amount, "(12.50)", {{"field 1 (N) loses the sign of (12.50)", "--signs"}},
+       &ConversionOptions::signs},
+      {"TrailingCr", amount, "12.50CR", {{"field 1 (N) loses the sign of 12.50CR", "--signs"}},
+       &ConversionOptions::signs},
+      {"TrailingMinus", amount, "12.50-", {{"field 1 (N) loses the sign of 12.50-", "--signs"}},
+       &ConversionOptions::signs},
+      {"BlankNumber", Settings(amount).Field(10, 1, kTypeCharacter), "         x",
+       {{"field 1 (N) is blank, written as 0", "--empty-numbers"}},
+       &ConversionOptions::empty_numbers},
+      {"Quote", text, "5\" bolt", {{"field 1 (C) holds a double quote", "--rfc4180"}},
+       &ConversionOptions::quote_doubling},
+      {"Tab", Settings(text).Field(12, 1, kTypeCharacter), "bolt\tnut",
+       {{"a tab moves the columns after it", "--expand-tabs"}}, &ConversionOptions::expand_tabs},
+      {"FormFeed", text, "\fbolt", {{"a form feed moves the line's columns", "--strip-formfeed"}},
+       &ConversionOptions::strip_form_feeds},
+      {"WordAcrossTheEnd", Settings().Field(1, 3, kTypeCharacter), "bolts",
+       {{"field 1 (C) may be cut short: column 4 is not blank", "--words or a longer Length"}},
+       &ConversionOptions::words},
+      {"CommaInAQuotedValueIsFine", text, "a,b", {}, nullptr},
+      {"NotUtf8", text, "M\x81ller", {{"field 1 (C) holds bytes that are not UTF-8", ""}},
+       nullptr},
+      {"BreakingFirst", Settings().Field(1, 4, kTypeNumeric).Field(6, 4, kTypeCharacter),
+       "12O  \"q\"",
+       {{"field 2 (C) holds a double quote", "--rfc4180"}, {"field 1 (N) holds letters", ""}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SuspectFindings(c.settings, c.line), c.findings);
+    if (c.settled_by != nullptr) {
+      Settings settled = c.settings;
+      settled.With(c.settled_by);
+      // The line as the conversion sees it with the option on.
+      const std::string seen = LineAsConverted(c.line, settled.Get().options);
+      EXPECT_EQ(SuspectFindings(settled, seen), std::vector<SuspectFinding>{});
+    }
+  }
 }
 
 }  // namespace
