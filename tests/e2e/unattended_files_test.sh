@@ -86,13 +86,23 @@ done
 # 2. A signal while the conversion on 8 threads waits on a reader of standard output that is
 #    slow: what reaches the pipe is whole lines only.
 make_report 2000000 big.txt
-{ "$program" --params=DIRLIST.PAR --input=big.txt --output=- --threads=8 2>err.txt;
-  echo $? >status.txt; } | { sleep 1; cat >piped.csv; } &
+rm -f first.part rest.part
+# The reader takes a first block, so the conversion is known to be under way, then stalls.
+rm -f program.pid
+{ bash -c 'echo $$ >program.pid; exec "$0" "$@"' "$program" --params=DIRLIST.PAR \
+    --input=big.txt --output=- --threads=8 2>err.txt;
+  echo $? >status.txt; } |
+  { dd bs=64k count=1 of=first.part 2>/dev/null; sleep 1; cat >rest.part; } &
 pipeline=$!; pids+=("$pipeline")
-sleep 0.3
-run=$(pgrep -n -f -- "--input=big.txt") || fail "no program to signal"
-kill -TERM "$run"
+for ((i = 0; i < 200; i++)); do
+  [[ -s first.part ]] && break
+  sleep 0.05
+done
+[[ -s first.part ]] || fail "piped: the conversion wrote nothing"
+[[ -s program.pid ]] || fail "no program to signal"
+kill -TERM "$(cat program.pid)"
 wait "$pipeline"
+cat first.part rest.part >piped.csv
 [[ $(cat status.txt) == 143 ]] || fail "piped: status $(cat status.txt), not 143"
 whole_lines_only piped.csv "piped"
 [[ $(wc -l <piped.csv) -lt 2000000 ]] || fail "piped: the conversion was not stopped"
