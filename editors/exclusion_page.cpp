@@ -4,6 +4,7 @@
 
 #include "editors/glyphs.h"
 #include "editors/pages.h"
+#include "editors/pattern_check.h"
 #include "editors/side_pages.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
@@ -60,6 +61,7 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
     int current = 1;
     int previous = 0;
     bool restart = false;
+    bool problem_shown = false;  // a refused pattern's message stands over the legend
     while (!restart) {
       if (previous != 0) {
         console.SetColors(C(kWindowFg), C(kWindowBg));
@@ -80,10 +82,22 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
       KeyResult key = kNoKey;
       EditLine(console, RowOf(current), kPhraseColumn, kPhraseWidth, typed, key);
       previous = current;
+      if (problem_shown) {
+        ShowLegend(console);
+        problem_shown = false;
+      }
 
       switch (key) {
         case kTextAccepted:
           exclusions.Phrase(current) = FitToWidth(typed, kPhraseWidth);
+          if (settings.options.patterns) {
+            if (const auto problem = CheckTypedPattern(PatternRole::kPhrase, typed)) {
+              // The entry keeps the text and the cursor, for the text to be mended.
+              ShowPatternProblem(console, *problem);
+              problem_shown = true;
+              break;
+            }
+          }
           current = current % kPhraseCount + 1;
           break;
         case kEnter:

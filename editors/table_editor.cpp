@@ -6,6 +6,7 @@
 
 #include "editors/pages.h"
 #include "editors/side_pages.h"
+#include "editors/pattern_check.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
@@ -61,6 +62,7 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
     CellPlace previous;
     TableCursor cursor;
     bool restart = false;
+    bool problem_shown = false;  // a refused pattern's message stands over the legend
     while (!restart) {
       if (previous.screen_row != 0) {
         console.SetColors(C(kEntryFg), C(kEntryBg));
@@ -74,7 +76,14 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
       KeyResult key = kNoKey;
       EditLine(console, previous.screen_row, previous.screen_column,
                layout.cell_widths.at(static_cast<size_t>(cursor.cell)), typed, key);
-      typed = UpperCase(typed);
+      const bool pattern_text =
+          settings.options.patterns && table == kGroupIdTable && cursor.cell == kTextCell;
+      // A pattern's \d \s \w keep their case: upper-cased they would mean the opposite.
+      typed = pattern_text ? UpperCasePattern(typed) : UpperCase(typed);
+      if (problem_shown) {
+        ShowTableLegend(console, table);
+        problem_shown = false;
+      }
 
       switch (key) {
         case kTextAccepted:
@@ -83,6 +92,13 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
             break;
           }
           RedrawCell(console, rows, table, previous);
+          if (pattern_text) {
+            if (const auto problem = CheckTypedPattern(PatternRole::kGroupText, typed)) {
+              ShowPatternProblem(console, *problem);
+              problem_shown = true;
+              break;
+            }
+          }
           cursor = MovedCursor(table, cursor, kEnter);
           break;
         case kTab:

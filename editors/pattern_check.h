@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace colsift {
+
+// With the patterns option, a phrase or a group id text typed on a page is refused when it is
+// no pattern: a beep and what is wrong on row 23, over the page's legend, with the text kept in
+// its entry for correction. The patterns are compiled where the conversion lies, above the
+// pages, so the program hands the check down; without one every text passes.
+enum class PatternRole { kPhrase, kGroupText };
+using PatternTextCheck = std::optional<std::string> (*)(PatternRole role, std::string_view text);
+void SetPatternTextCheck(PatternTextCheck check);
+
+// What is wrong with `text` as a pattern of `role` ("missing )"), or nothing.
+std::optional<std::string> CheckTypedPattern(PatternRole role, std::string_view text);
+
+// Beeps and writes "Not a pattern: " and `problem` on row 23 inside the legend box; the page
+// draws its legend again at its next key.
+void ShowPatternProblem(Console& console, const std::string& problem);
+
+// Upper-cases a group id text as the table pages store it, but for the letter after a
+// backslash, which names a class of characters (\d \s \w) or stands for itself.
+std::string UpperCasePattern(std::string_view text);
+
+}  // namespace colsift
