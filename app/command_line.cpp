@@ -17,7 +17,7 @@ std::string UpperAscii(std::string text) {
 }
 
 // The long options that take a value, in the forms --name=VALUE and --name VALUE.
-enum class ValueOption { kParams, kInput, kOutput, kThreads };
+enum class ValueOption { kParams, kInput, kOutput, kThreads, kEncoding };
 
 // The largest count --threads accepts; the engine uses no more threads than it can keep busy.
 constexpr size_t kMostThreadsAsked = 1024;
@@ -37,6 +37,10 @@ struct LongOptionParser {
       SetThreads(value);
       return;
     }
+    if (option == ValueOption::kEncoding) {
+      SetEncoding(value);
+      return;
+    }
     if (value.empty()) {
       Fail("option --" + std::string(name) + " needs a file name");
       return;
@@ -50,7 +54,8 @@ struct LongOptionParser {
         return;
       case ValueOption::kInput: target = &line.input_override; break;
       case ValueOption::kOutput: target = &line.output_override; break;
-      case ValueOption::kThreads: return;
+      case ValueOption::kThreads:
+      case ValueOption::kEncoding: return;
     }
     if (target->has_value()) Fail("option --" + std::string(name) + " given twice");
     *target = std::move(value);
@@ -69,6 +74,16 @@ struct LongOptionParser {
     line.threads = count;
   }
 
+  void SetEncoding(std::string_view value) {
+    const std::optional<CodePage> page = CodePageFromName(value);
+    if (!page) {
+      Fail("option --encoding needs one of bytes, cp437, cp850, cp1252, latin1, utf-8");
+      return;
+    }
+    if (line.encoding) Fail("option --encoding given twice");
+    line.encoding = page;
+  }
+
   // Handles arguments[i], a long option; may consume the next argument as its value.
   void Take(const std::vector<std::string>& arguments, size_t& i) {
     const std::string& argument = arguments[i];
@@ -81,7 +96,8 @@ struct LongOptionParser {
     } kValueOptions[] = {{"params", ValueOption::kParams},
                          {"input", ValueOption::kInput},
                          {"output", ValueOption::kOutput},
-                         {"threads", ValueOption::kThreads}};
+                         {"threads", ValueOption::kThreads},
+                         {"encoding", ValueOption::kEncoding}};
     for (const auto& known : kValueOptions) {
       if (name != known.name) continue;
       if (equals != std::string::npos) {
@@ -89,8 +105,9 @@ struct LongOptionParser {
       } else if (i + 1 < arguments.size()) {
         SetValue(known.option, known.name, arguments[++i]);
       } else {
-        Fail("option --" + name + (known.option == ValueOption::kThreads ? " needs a number"
-                                                                          : " needs a file name"));
+        Fail("option --" + name + (known.option == ValueOption::kThreads    ? " needs a number"
+                                   : known.option == ValueOption::kEncoding ? " needs a name"
+                                                                            : " needs a file name"));
       }
       return;
     }
@@ -167,7 +184,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if ((line.input_override || line.output_override) && !line.batch_run) {
     options.Fail("--input and --output need a parameter file (--params=FILE)");
   }
-  if (line.forced_options.Any() && !line.batch_run) {
+  if ((line.forced_options.Any() || line.encoding) && !line.batch_run) {
     options.Fail("the conversion options need a parameter file (--params=FILE)");
   }
 
@@ -218,6 +235,9 @@ std::string UsageText() {
          "  --fill-down       a blank or ditto field takes the value of the line above\n"
          "  --empty-numbers   write a numeric value with no digit as nothing, not 0\n"
          "  --words           Start and Length count words instead of columns\n"
+         "  --encoding=NAME   read the report in this code page and write UTF-8: cp437,\n"
+         "                    cp850, cp1252, latin1 or utf-8 (UTF-16 too, by its\n"
+         "                    byte-order mark); bytes converts the bytes as they are\n"
          "\n"
          "  --check         print a check of the conversion (lines read, blank, excluded,\n"
          "                  group id lines, written, suspect values); no output is written\n"

@@ -35,6 +35,8 @@ struct CommandLine {
   // --rfc4180, --header, --group-levels, --strip-formfeed, --expand-tabs, --signs: options
   // switched on for the unattended run, whatever the parameter file holds.
   ConversionOptions forced_options;
+  // --encoding=NAME: the report's code page for the unattended run, over the file's.
+  std::optional<CodePage> encoding;
 
   // A run that uses standard input or output must not draw on the terminal.
   bool UsesStandardStreams() const {

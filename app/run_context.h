@@ -29,6 +29,7 @@ struct RunContext {
   std::optional<std::string> output_override;
   // Options switched on for the unattended run over what the parameter file holds.
   ConversionOptions forced_options;
+  std::optional<CodePage> encoding;  // --encoding: the code page over the file's
   size_t threads = 0;  // --threads: the conversion's thread count, 0 to let it choose
 
   int file_role = 1;      // 1 while the input name is asked, 2 for the output name

@@ -79,6 +79,7 @@ void RunUnattended(RunContext& context) {
   try {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
+    if (context.encoding) context.settings.options.code_page = *context.encoding;
     {
       // A text that is no pattern is a description that can't be read, found before any file
       // of the run is opened.
@@ -110,6 +111,7 @@ void StartProgram(RunContext& context, const CommandLine& line) {
   context.input_override = line.input_override;
   context.output_override = line.output_override;
   context.forced_options = line.forced_options;
+  context.encoding = line.encoding;
   context.threads = line.threads;
   try {
     ShowStartScreens(context, line, adapter_code);

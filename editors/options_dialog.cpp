@@ -1,5 +1,7 @@
 #include "editors/options_dialog.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "editors/glyphs.h"
@@ -25,10 +27,37 @@ constexpr int kDialogMarkerFg = 4;
 
 using Layout = OptionsDialogLayout;
 
-int RowOfOption(int index) { return Layout::kFirstOptionRow + index; }
+// Lines 0 to kOptionCount - 1 are the options, the one after them the code page.
+constexpr int kLineCount = kOptionCount + 1;
+constexpr int kCodePageLine = kOptionCount;
 
-std::string StateText(const ConversionOptions& options, int index) {
-  return OptionFlag(options, index) ? "[Y]" : "[ ]";
+int RowOfLine(int index) { return Layout::kFirstOptionRow + index; }
+
+std::string CodePageText(CodePage page) {
+  return std::string("[") + CodePageRecordByte(page) + "] Code page: " +
+         std::string(CodePageTitle(page));
+}
+
+// Blanks after a shorter code page clear a longer one drawn before.
+size_t CodePageTextWidth() {
+  size_t widest = 0;
+  for (const CodePage page : kCodePages) widest = std::max(widest, CodePageText(page).size());
+  return widest;
+}
+
+std::string LineText(const ConversionOptions& options, int index) {
+  if (index == kCodePageLine) {
+    std::string text = CodePageText(options.code_page);
+    text.resize(CodePageTextWidth(), ' ');
+    return text;
+  }
+  return std::string(OptionFlag(options, index) ? "[Y]" : "[ ]") + " " +
+         std::string(kOptionList.at(static_cast<size_t>(index)).title);
+}
+
+CodePage NextCodePage(CodePage page) {
+  const auto* at = std::find(std::begin(kCodePages), std::end(kCodePages), page);
+  return ++at == std::end(kCodePages) ? kCodePages[0] : *at;
 }
 
 void DrawFrame(Console& console) {
@@ -45,9 +74,9 @@ void DrawFrame(Console& console) {
               C(kDialogLegendFg));
 }
 
-// One option line: the marker and the highlight when it is the current one.
-void DrawOption(Console& console, const ConversionOptions& options, int index, bool current) {
-  const int row = RowOfOption(index);
+// One line: the marker and the highlight when it is the current one.
+void DrawLine(Console& console, const ConversionOptions& options, int index, bool current) {
+  const int row = RowOfLine(index);
   console.SetColors(C(kDialogMarkerFg), C(kEntryBg));
   console.MoveCursor(row, Layout::kMarkerColumn);
   console.WriteText(current ? kMarker : " ");
@@ -57,39 +86,40 @@ void DrawOption(Console& console, const ConversionOptions& options, int index, b
     console.SetColors(C(kEntryFg), C(kEntryBg));
   }
   console.MoveCursor(row, Layout::kStateColumn);
-  console.WriteText(StateText(options, index) + " " +
-                    std::string(kOptionList.at(static_cast<size_t>(index)).title));
+  console.WriteText(LineText(options, index));
 }
 
 }  // namespace
 
 void EditOptions(Console& console, ConversionOptions& options) {
   DrawFrame(console);
-  for (int i = 0; i < kOptionCount; ++i) DrawOption(console, options, i, i == 0);
+  for (int i = 0; i < kLineCount; ++i) DrawLine(console, options, i, i == 0);
   int current = 0;
   for (;;) {
     const std::string key = WaitKey(console, "");
     int next = current;
-    if (key == " " || key == "\r") {
+    if ((key == " " || key == "\r") && current == kCodePageLine) {
+      options.code_page = NextCodePage(options.code_page);
+    } else if (key == " " || key == "\r") {
       bool& flag = OptionFlag(options, current);
       flag = !flag;
     } else if (key == "\x1b") {
       return;
     } else if (key == ExtendedKey(kDown)) {
-      next = (current + 1) % kOptionCount;
+      next = (current + 1) % kLineCount;
     } else if (key == ExtendedKey(kUp)) {
-      next = (current + kOptionCount - 1) % kOptionCount;
+      next = (current + kLineCount - 1) % kLineCount;
     } else if (key == ExtendedKey(kHome)) {
       next = 0;
     } else if (key == ExtendedKey(kEnd)) {
-      next = kOptionCount - 1;
+      next = kLineCount - 1;
     } else {
       console.Beep();
       continue;
     }
-    DrawOption(console, options, current, false);
+    DrawLine(console, options, current, false);
     current = next;
-    DrawOption(console, options, current, true);
+    DrawLine(console, options, current, true);
   }
 }
 

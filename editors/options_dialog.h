@@ -6,20 +6,23 @@
 namespace colsift {
 
 // The options dialog, drawn in a box over the page that opened it (F3 on the exclusion page
-// and the table pages). One line an option shows its state, "[Y]" on or "[ ]" off; the marker
-// and the highlight stand on the current line. Up and Down move with wrap-around, Home and End
-// go to the first and last line, Space or Enter switches the current option, Esc returns.
-// Other keys beep. The caller redraws its page afterwards.
+// and the table pages). One line an option shows its state, "[Y]" on or "[ ]" off, and a last
+// line the report's code page with its record letter; the marker and the highlight stand on
+// the current line. Up and Down move with wrap-around, Home and End go to the first and last
+// line, Space or Enter switches the current option or moves the code page on to the next one
+// (after the last, bytes as they are again), Esc returns. Other keys beep. The caller redraws
+// its page afterwards.
 void EditOptions(Console& console, ConversionOptions& options);
 
 // Screen places of the dialog, for the pages that redraw after it and for tests.
 struct OptionsDialogLayout {
-  static constexpr int kTop = 9;  // the whole text window: eleven options and the legend
+  static constexpr int kTop = 9;  // the whole text window: eleven options, the code page, the legend
   static constexpr int kBottom = 24;
   static constexpr int kLeft = 8;
   static constexpr int kRight = 73;
   static constexpr int kTitleRow = 10;
-  static constexpr int kFirstOptionRow = 12;  // option i is on row 12 + i
+  static constexpr int kFirstOptionRow = 11;  // option i is on row 11 + i
+  static constexpr int kCodePageRow = kFirstOptionRow + kOptionCount;
   static constexpr int kMarkerColumn = 11;
   static constexpr int kStateColumn = 13;
   static constexpr int kTitleColumn = 17;

@@ -26,6 +26,10 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
   };
   lines.push_back("     Check of the conversion:");
   lines.push_back(" ");
+  if (settings.options.code_page != CodePage::kBytes) {
+    lines.push_back("        Code page                 " +
+                    std::string(CodePageTitle(settings.options.code_page)));
+  }
   count_line("Lines read", summary.lines_read);
   count_line("Blank", summary.blank);
   count_line("Excluded", summary.excluded);

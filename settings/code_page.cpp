@@ -39,6 +39,37 @@ CodePage CodePageFromRecordByte(char letter) {
   }
 }
 
+char CodePageRecordByte(CodePage page) {
+  switch (page) {
+    case CodePage::kCp437: return 'D';
+    case CodePage::kCp850: return 'M';
+    case CodePage::kCp1252: return 'W';
+    case CodePage::kLatin1: return 'L';
+    case CodePage::kUnicode: return 'U';
+    case CodePage::kBytes: break;
+  }
+  return ' ';
+}
+
+std::string_view CodePageName(CodePage page) {
+  for (const auto& [name, known] : kNames) {
+    if (known == page) return name;
+  }
+  return kNames[0].first;
+}
+
+std::string_view CodePageTitle(CodePage page) {
+  switch (page) {
+    case CodePage::kCp437: return "CP437 (DOS)";
+    case CodePage::kCp850: return "CP850 (DOS multilingual)";
+    case CodePage::kCp1252: return "Windows-1252";
+    case CodePage::kLatin1: return "ISO-8859-1 (Latin-1)";
+    case CodePage::kUnicode: return "Unicode (UTF-8, UTF-16 by its mark)";
+    case CodePage::kBytes: break;
+  }
+  return "bytes as they are";
+}
+
 std::optional<CodePage> CodePageFromName(std::string_view name) {
   for (const auto& [known, page] : kNames) {
     if (EqualIgnoringAsciiCase(name, known)) return page;

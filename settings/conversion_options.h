@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "settings/code_page.h"
+
 namespace colsift {
 
 // Switches that adapt the conversion to databases and to reports as they come from real
@@ -21,10 +23,14 @@ struct ConversionOptions {
   bool fill_down = false;         // a blank or ditto field takes the previous line's value
   bool empty_numbers = false;     // an "N" value with no digit is written as nothing
   bool words = false;             // Start and Length count words instead of columns
+  // The report's text encoding; kBytes converts the bytes as they are, any other decodes the
+  // report and writes UTF-8. Not one of the switches of kOptionList: it has a byte of its own.
+  CodePage code_page = CodePage::kBytes;
 
   bool Any() const {
     return quote_doubling || header_line || group_levels || strip_form_feeds || expand_tabs ||
-           signs || patterns || group_data || fill_down || empty_numbers || words;
+           signs || patterns || group_data || fill_down || empty_numbers || words ||
+           code_page != CodePage::kBytes;
   }
   // True when a line's output depends on more than its own fields: its trigger, the line above.
   bool DecidesOverWholeLines() const { return group_data || fill_down || words; }

@@ -75,6 +75,10 @@ std::string FormatParameterListing(const ConversionSettings& settings, std::stri
       line += kOptionList.at(static_cast<size_t>(i)).title;
       AddLine(out, line);
     }
+    if (settings.options.code_page != CodePage::kBytes) {
+      AddLine(out, std::string(kTableIndent) + "Code page of the report: " +
+                       std::string(CodePageTitle(settings.options.code_page)));
+    }
     AddLine(out, kSeparator);
   }
   return out;

@@ -61,6 +61,7 @@ void DecodeRecord(RecordView record, ConversionSettings& settings) {
     OptionFlag(settings.options, i) =
         record[kOptionList.at(static_cast<size_t>(i)).record_byte] == record_layout::kOptionOn;
   }
+  settings.options.code_page = CodePageFromRecordByte(record[record_layout::kCodePage.offset]);
 }
 
 void FillRecordWithSpaces(ParameterRecord& record) { record.fill(' '); }
@@ -103,6 +104,7 @@ void EncodeOptions(const ConversionSettings& settings, ParameterRecord& record) 
     record[kOptionList.at(static_cast<size_t>(i)).record_byte] =
         OptionFlag(settings.options, i) ? record_layout::kOptionOn : ' ';
   }
+  record[record_layout::kCodePage.offset] = CodePageRecordByte(settings.options.code_page);
 }
 
 ParameterRecord EncodeRecord(const ConversionSettings& settings) {

@@ -96,7 +96,9 @@ void WriteInt16(char* bytes, int16_t value);
 // texts are the first text-width bytes of their slots, exactly as stored; phrases lose their
 // leading and trailing spaces and are filled with spaces to 32 again; names lose their
 // trailing spaces. Only spaces are removed, so zero bytes stay in the values. An option is on
-// only when its byte is "Y", so records written without options load with every option off.
+// only when its byte is "Y", so records written without options load with every option off;
+// the code page is its letter's, and any other byte loads as bytes as they are (saved back as
+// a blank).
 void DecodeRecord(RecordView record, ConversionSettings& settings);
 
 // Packing, block by block, into a record whose bytes were set to spaces beforehand. Values are

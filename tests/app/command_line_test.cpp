@@ -157,6 +157,43 @@ TEST(CommandLineTest, ConversionOptionsAreSwitchedOnForTheUnattendedRun) {
   EXPECT_EQ(ParseCommandLine({"--params=x.par", "--tabs"}).action, Action::kUsageError);
 }
 
+TEST(CommandLineTest, EncodingNamesTheCodePageOfTheUnattendedRun) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<CodePage> page;
+  };
+  const Case cases[] = {
+      {{"--params=x.par"}, std::nullopt},
+      {{"--params=x.par", "--encoding=cp437"}, CodePage::kCp437},
+      {{"--params=x.par", "--encoding", "CP850"}, CodePage::kCp850},
+      {{"/P=X.PAR", "--encoding=cp1252"}, CodePage::kCp1252},
+      {{"--params=x.par", "--encoding=latin1"}, CodePage::kLatin1},
+      {{"--params=x.par", "--encoding=utf-8"}, CodePage::kUnicode},
+      {{"--params=x.par", "--encoding=bytes"}, CodePage::kBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, Action::kRun) << line.usage_error;
+    EXPECT_EQ(line.encoding, c.page);
+    EXPECT_EQ(line.forced_options, ConversionOptions{});
+    EXPECT_EQ(line.legacy_text.find("ENCODING"), std::string::npos);
+  }
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--params=x.par", "--encoding=utf8"},
+                                             {"--params=x.par", "--encoding="},
+                                             {"--params=x.par", "--encoding"},
+                                             {"--params=x.par", "--encoding=ebcdic"},
+                                             {"--params=x.par", "--encoding=cp437",
+                                              "--encoding=cp437"},
+                                             {"--encoding=cp437"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ(line.action, Action::kUsageError);
+    EXPECT_FALSE(line.usage_error.empty());
+  }
+}
+
 TEST(CommandLineTest, ThreadsTakeACountFromOneUp) {
   EXPECT_EQ(ParseCommandLine({"--params=x.par"}).threads, 0u);
   EXPECT_EQ(ParseCommandLine({"--params=x.par", "--threads=4"}).threads, 4u);

@@ -32,10 +32,11 @@ constexpr int kMarkerCode = 0x10;
 
 class OptionsDialog : public PageTest {
  protected:
-  // The option (0 to 10) whose line carries the marker; -1 when none or more than one does.
+  // The line (options 0 to 10, the code page 11) that carries the marker; -1 when none or more
+  // than one does.
   int MarkedOption() const {
     int marked = -1;
-    for (int i = 0; i < kOptionCount; ++i) {
+    for (int i = 0; i <= kOptionCount; ++i) {
       if (console_.CharAt(Layout::kFirstOptionRow + i, Layout::kMarkerColumn) == kMarkerCode) {
         if (marked != -1) return -1;
         marked = i;
@@ -100,10 +101,11 @@ TEST_F(OptionsDialog, SpaceAndEnterSwitchTheCurrentOptionAndArrowsWrap) {
       {"SpaceOnTheFirst", {" "}, {.quote_doubling = true}, 0},
       {"EnterOnTheSecond", {down, "\r"}, {.header_line = true}, 1},
       {"TwiceIsOffAgain", {down, " ", " "}, {}, 1},
-      {"UpFromTheFirstIsTheLast", {up, " "}, {.words = true}, 10},
+      {"UpFromTheFirstIsTheCodePage", {up, " "}, {.code_page = CodePage::kCp437}, 11},
+      {"UpTwiceIsTheLastOption", {up, up, " "}, {.words = true}, 10},
       {"DownFromTheLastIsTheFirst", {end, down, "\r"}, {.quote_doubling = true}, 0},
       {"HomeAndEnd", {end, " ", home, " ", down, down, down, " "},
-       {.quote_doubling = true, .strip_form_feeds = true, .words = true}, 3},
+       {.quote_doubling = true, .strip_form_feeds = true, .code_page = CodePage::kCp437}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +126,34 @@ TEST_F(OptionsDialog, SpaceAndEnterSwitchTheCurrentOptionAndArrowsWrap) {
   EditOptions(console_, options_);
   EXPECT_NE(testing::RowOf(console_.ScreenAtKey(1), Layout::kFirstOptionRow).find("[Y] Double"),
             std::string::npos);
+}
+
+TEST_F(OptionsDialog, TheCodePageLineCyclesThroughTheSixChoicesWithTheirLetters) {
+  options_.words = true;
+  console_.QueueKey(ExtendedKey(kEnd));
+  for (int i = 0; i < 6; ++i) Keys(i % 2 == 0 ? " " : "\r");
+  Keys("\x1b");
+  EditOptions(console_, options_);
+  const std::string expected[] = {
+      "[ ] Code page: bytes as they are",
+      "[D] Code page: CP437 (DOS)",
+      "[M] Code page: CP850 (DOS multilingual)",
+      "[W] Code page: Windows-1252",
+      "[L] Code page: ISO-8859-1 (Latin-1)",
+      "[U] Code page: Unicode (UTF-8, UTF-16 by its mark)",
+      "[ ] Code page: bytes as they are",
+  };
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    // After End, then after each switch; a shorter name leaves nothing of a longer one.
+    const std::string row = testing::RowOf(console_.ScreenAtKey(k + 1), Layout::kCodePageRow);
+    const size_t at = row.find(expected[k]);
+    ASSERT_NE(at, std::string::npos) << k << ": " << row;
+    const std::string rest = row.substr(at + expected[k].size());
+    EXPECT_EQ(rest, std::string(rest.size() - 3, ' ') + "\u2551") << k;
+  }
+  EXPECT_EQ(options_, ConversionOptions{.words = true});
+  EXPECT_EQ(MarkedOption(), kOptionCount);
+  EXPECT_EQ(console_.BeepCount(), 0);
 }
 
 TEST_F(OptionsDialog, OtherKeysBeepAndChangeNothing) {

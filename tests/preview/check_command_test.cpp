@@ -43,6 +43,23 @@ TEST_F(CheckCommand, PrintsTheCheckAndLeavesTheOutputFileAlone) {
   EXPECT_EQ(Slurp(output), "earlier output\r\n");
 }
 
+// The code page the run reads in heads the counts, and only when there is one; an unknown
+// name is a usage error.
+TEST_F(CheckCommand, NamesTheCodePageOfTheRun) {
+  WriteReport(Slurp(COLSIFT_SOURCE_DIR "/examples/DIRLIST.PAR"), "DIRLIST.PAR");
+  WriteReport(DirectoryListing(), "DIRLIST.TXT");
+  int status = -1;
+  std::string out = RunProgram(files_.PathOf(""), "/P=DIRLIST.PAR --check --encoding=cp437", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find(" \n        Code page                 CP437 (DOS)\n        Lines read"),
+            std::string::npos)
+      << out;
+  out = RunProgram(files_.PathOf(""), "/P=DIRLIST.PAR --check --encoding=bytes", status);
+  EXPECT_EQ(out.find("Code page"), std::string::npos) << out;
+  EXPECT_EQ(RunProgram(files_.PathOf(""), "/P=DIRLIST.PAR --check --encoding=koi8", status), "");
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
 TEST_F(CheckCommand, NeedsAParameterFile) {
   int status = -1;
   EXPECT_EQ(RunProgram(files_.PathOf(""), "--check", status), "");

@@ -102,6 +102,43 @@ TEST(OptionsRecord, EveryCombinationRoundTripsAndTheUnusedBytesStayBlank) {
   }
 }
 
+TEST(OptionsRecord, TheCodePageIsItsLetterInItsOwnByteAndLoadsBack) {
+  struct Case {
+    CodePage page;
+    char letter;
+  };
+  const Case cases[] = {{CodePage::kBytes, ' '},  {CodePage::kCp437, 'D'},
+                        {CodePage::kCp850, 'M'},  {CodePage::kCp1252, 'W'},
+                        {CodePage::kLatin1, 'L'}, {CodePage::kUnicode, 'U'}};
+  for (const Case& c : cases) {
+    ConversionSettings settings = testing::DirectoryListingSettings();
+    settings.options.signs = true;
+    settings.options.code_page = c.page;
+    const ParameterRecord record = EncodeRecord(settings);
+    std::string expected_tail(16, ' ');
+    expected_tail[1589 - kOptionBytes] = 'Y';
+    expected_tail[1590 - kOptionBytes] = c.letter;
+    EXPECT_EQ(Bytes(record, kOptionBytes, 16), expected_tail) << c.letter;
+    ConversionSettings loaded;
+    loaded.parameter_file_name = settings.parameter_file_name;
+    DecodeRecord(record, loaded);
+    EXPECT_EQ(loaded, settings) << c.letter;
+  }
+}
+
+// A blank, a zero or any byte but the five letters converts the bytes as they are, and is
+// saved back as a blank.
+TEST(OptionsRecord, AnyOtherCodePageByteLoadsAsBytesAsTheyAre) {
+  for (const char byte : {' ', '\0', 'd', 'u', 'Y', 'A', '\xFF'}) {
+    ParameterRecord record = EncodeRecord(ConversionSettings{});
+    record[1590] = byte;
+    ConversionSettings settings;
+    DecodeRecord(record, settings);
+    EXPECT_EQ(settings.options, ConversionOptions{}) << static_cast<int>(byte);
+    EXPECT_EQ(EncodeRecord(settings)[1590], ' ');
+  }
+}
+
 TEST(OptionsRecord, UnusedBytesAreNeverRead) {
   ParameterRecord record = EncodeRecord(ConversionSettings{});
   for (const size_t i : kNotOptionBytes) record[i] = 'Y';
@@ -159,6 +196,22 @@ TEST(OptionsListing, NamesTheOptionsThatAreOnAfterThePlainListing) {
                                    "        Double quotes inside text values (RFC 4180)",
                                    "        Expand tabs to stops of 8 columns", " "});
   EXPECT_EQ(lines, expected);
+}
+
+TEST(OptionsListing, NamesTheCodePageUnderTheOptions) {
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  settings.options.code_page = CodePage::kCp850;
+  std::vector<std::string> lines =
+      SplitCrLf(FormatParameterListing(settings, "01-02-2024", "07:08:09"));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kListingLines) + 4);
+  EXPECT_EQ(lines[kListingLines + 2], "        Code page of the report: CP850 (DOS multilingual)");
+  settings.options.header_line = true;
+  lines = SplitCrLf(FormatParameterListing(settings, "01-02-2024", "07:08:09"));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + kListingLines, lines.end()),
+            (std::vector<std::string>{"     Options:", " ",
+                                      "        Header line with the column names",
+                                      "        Code page of the report: CP850 (DOS multilingual)",
+                                      " "}));
 }
 
 TEST(OptionsListing, EachOptionHasItsOwnLine) {
