@@ -102,20 +102,61 @@ std::optional<std::string> PreviewReport::DelimitedLine(uint64_t n, uint64_t* st
   *stopped_at = 0;
   std::string seen;
   if (!Line(n, seen)) return std::nullopt;
-  if (Classify(seen).kind != LineKind::kData || !inspector_->WritesFields()) return std::nullopt;
+  const LineKind kind = Classify(seen).kind;
+  const bool written =
+      kind == LineKind::kData || (kind == LineKind::kTrigger && settings_.options.group_data);
+  if (!written || !inspector_->WritesFields()) return std::nullopt;
   if (stop_line_ != 0 && stop_line_ < n) {
     *stopped_at = stop_line_;
     return std::nullopt;
   }
+  GroupValues before;
+  if (settings_.options.fill_down) {
+    // The engine keeps filled values only within a run: start it where they start afresh,
+    // with the group values before that line.
+    const uint64_t start = FillStart(n);
+    GroupValues values_before_start;
+    if (start > 1) {
+      GroupValues values;
+      const uint64_t from = NearestStart(start, values);
+      if (from < start) RunTo(from, values, start, values_before_start, stopped_at);
+      else values_before_start = values;
+      if (*stopped_at != 0) return std::nullopt;
+    }
+    return RunTo(start, values_before_start, n, before, stopped_at);
+  }
   // The engine starts from the nearest values known before the line.
-  uint64_t slot = (n - 1) / kValuesStride;
-  if (slot >= values_at_.size()) slot = values_at_.size() - 1;
-  uint64_t from = slot * kValuesStride + 1;
-  GroupValues values = values_at_[slot];
+  GroupValues values;
+  uint64_t from = NearestStart(n, values);
   if (last_line_ != 0 && last_line_ <= n && last_line_ > from) {
     from = last_line_;
     values = last_values_;
   }
+  std::optional<std::string> line = RunTo(from, values, n, before, stopped_at);
+  if (*stopped_at != 0) return std::nullopt;
+  last_line_ = n;
+  last_values_ = from == n ? values : before;
+  return line;
+}
+
+uint64_t PreviewReport::NearestStart(uint64_t n, GroupValues& values) const {
+  uint64_t slot = (n - 1) / kValuesStride;
+  if (slot >= values_at_.size()) slot = values_at_.size() - 1;
+  values = values_at_[slot];
+  return slot * kValuesStride + 1;
+}
+
+uint64_t PreviewReport::FillStart(uint64_t n) {
+  std::string seen;
+  for (uint64_t k = n; k > 1; --k) {
+    if (Line(k, seen) && Classify(seen).kind == LineKind::kTrigger) return k;
+  }
+  return 1;
+}
+
+std::optional<std::string> PreviewReport::RunTo(uint64_t from, const GroupValues& values,
+                                                uint64_t n, GroupValues& before,
+                                                uint64_t* stopped_at) {
   TargetObserver observer(from, n, kValuesStride, values_at_);
   ReportLines lines(reader_, from, n);
   ObserveConversion(settings_, lines, observer, values);
@@ -124,8 +165,7 @@ std::optional<std::string> PreviewReport::DelimitedLine(uint64_t n, uint64_t* st
     *stopped_at = stop_line_;
     return std::nullopt;
   }
-  last_line_ = n;
-  last_values_ = from == n ? values : observer.values_before_target;
+  before = from == n ? values : observer.values_before_target;
   return observer.written;
 }
 

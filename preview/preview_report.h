@@ -29,7 +29,9 @@ class PreviewReport {
 
   // What the conversion writes for line n: the delimited line, or nothing (not a data line,
   // or no usable field row). When a trigger line before it can't be cut, the conversion stops
-  // there: `stopped_at` then gets that line's number and nothing is returned.
+  // there: `stopped_at` then gets that line's number and nothing is returned. With group lines
+  // as data a trigger line has its delimited line too; with fill-down the values filled from
+  // the lines above show filled.
   std::optional<std::string> DelimitedLine(uint64_t n, uint64_t* stopped_at);
 
   // The settings changed: classify and build again with them.
@@ -41,6 +43,16 @@ class PreviewReport {
 
  private:
   static constexpr uint64_t kValuesStride = 1024;
+
+  // The engine from line `from`, with `values` before it, down to line n: what it writes for
+  // n, and the group values before n in `before`.
+  std::optional<std::string> RunTo(uint64_t from, const GroupValues& values, uint64_t n,
+                                   GroupValues& before, uint64_t* stopped_at);
+  // The nearest checkpoint at or before line n: its line and the group values before it.
+  uint64_t NearestStart(uint64_t n, GroupValues& values) const;
+  // With fill-down: the last trigger line at or before n, where filled values start afresh
+  // (line 1 when there is none).
+  uint64_t FillStart(uint64_t n);
 
   const std::string name_;
   const ConversionSettings& settings_;

@@ -163,6 +163,18 @@ TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
     ledger += "  " + std::to_string(random() % 100000) + "  item " + std::to_string(i) +
               (i % 11 == 0 ? "  \"q\",x" : "") + "\r\n";
   }
+  // Students by advisor: the advisor stands on the first student's line, the grade repeats
+  // down as a ditto mark or nothing.
+  std::string control_break;
+  for (int i = 1; i <= 3000; ++i) {
+    const std::string advisor = i % 900 == 1 ? "ADVISOR SMITH" + std::to_string(i % 7) : "";
+    std::string line = advisor;
+    line.resize(15, ' ');
+    line += "s" + std::to_string(i);
+    line.resize(24, ' ');
+    line += i % 4 == 0 ? "\"" : (i % 5 == 0 ? "" : std::to_string(i % 90));
+    control_break += line + "\r\n";
+  }
   const ConversionSettings directory = DirectoryListingSettings();
   const ConversionSettings ledger_settings = Settings()
                                                  .Exclude("page")
@@ -193,6 +205,26 @@ TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
          return s;
        }()},
       {"no field rows", DirectoryListing(), Settings().Group("Directory of", 3, 19, kTypeCharacter)},
+      {"fill-down and group lines as data past the checkpoints", control_break,
+       [] {
+         ConversionSettings s = Settings()
+                                    .Group("advisor", 9, 6, kTypeCharacter)
+                                    .Field(16, 8, kTypeCharacter)
+                                    .Field(25, 3, kTypeNumeric);
+         s.options.fill_down = s.options.group_data = true;
+         return s;
+       }()},
+      {"patterns, words and empty numbers", ledger,
+       [] {
+         ConversionSettings s = Settings()
+                                    .Exclude("^page\\s+\\d+$")
+                                    .Group("^customer:", 2, 1, kTypeCharacter)
+                                    .Field(1, 1, kTypeNumeric)
+                                    .Field(2, 2, kTypeCharacter)
+                                    .Field(5, 1, kTypeNumeric);
+         s.options.patterns = s.options.words = s.options.empty_numbers = true;
+         return s;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
