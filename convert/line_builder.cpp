@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/text_case.h"
 #include "convert/value_copy.h"
 #include "convert/word_cut.h"
 #include "platform/error_numbers.h"
@@ -108,9 +109,10 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
   }
   widest_fields_ += 2;  // CR LF
   RebuildGroupPart();
+  // ApplyColumns finds values as the rules do, whatever the options.
+  remembered_.resize(writers_.size());
+  line_values_.resize(writers_.size());
   if (plan_.options.DecidesOverWholeLines()) {
-    remembered_.resize(writers_.size());
-    line_values_.resize(writers_.size());
     apply_ = &LineBuilder::ApplyByRules;
     return;
   }
@@ -203,12 +205,30 @@ bool IsDittoMark(std::string_view value) {
 
 }  // namespace
 
+bool LineBuilder::ApplyColumns(std::string_view line, const LineColumns& columns,
+                               const LineFacts& facts, OutputBuffer& out) {
+  // Each value found first, as under the rules: the same output as the other writers for
+  // the same cuts.
+  columns_ = &columns;
+  struct Reset {
+    const LineColumns*& columns;
+    ~Reset() { columns = nullptr; }
+  } reset{columns_};
+  return ApplyByRules(line, facts, out, line.data() + line.size());
+}
+
+std::string_view LineBuilder::Cut(std::string_view line, size_t offset, size_t length) const {
+  if (columns_ == nullptr) return CutAt(line, offset, length);
+  const ByteSpan span = columns_->Cut(offset, length);
+  return line.substr(span.offset, span.length);
+}
+
 std::string_view LineBuilder::FieldValue(std::string_view line, size_t k) {
   const FieldWriter& field = writers_[k];
   std::string_view value =
       plan_.options.words
           ? CutWords(line, static_cast<int>(field.offset + 1), static_cast<int>(field.length))
-          : CutAt(line, field.offset, field.length);
+          : Cut(line, field.offset, field.length);
   value = TrimSpaces(value);
   if (!plan_.options.fill_down) return value;
   if (value.empty() || IsDittoMark(value)) return remembered_[k];
@@ -284,16 +304,21 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
   for (size_t k = 0; k < plan_.groups.size(); ++k) {
     if ((triggered & (1u << k)) == 0) continue;
     const GroupColumn& group = plan_.groups[k];
-    if (group.start < 1 || group.length < 0) {
+    if (!group.CanBeCut()) {
       throw RunError(err::kIllegalFunctionCall);
     }
     const std::string_view cut = TrimSpaces(
         plan_.options.words
             ? CutWords(line, group.start, group.length)
-            : CutAt(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
+            : Cut(line, static_cast<size_t>(group.start - 1), static_cast<size_t>(group.length)));
     std::string& value = values_[k];
-    value.assign(cut);
     groups_set_ = static_cast<uint16_t>(groups_set_ | (1u << k));
+    if (columns_ != nullptr) {
+      value.clear();
+      AppendUpperCase(cut, value);
+      continue;
+    }
+    value.assign(cut);
     for (char& c : value) c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
   }
   RebuildGroupPart();

@@ -8,11 +8,11 @@
 
 #include "convert/parallel_chunk.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 
 namespace colsift {
 namespace {
 
-constexpr int kConversionStep = 700;
 constexpr size_t kMostThreads = 32;
 // Below this a file converts in a fraction of a second on one thread.
 constexpr uint64_t kSmallestParallelInput = uint64_t{16} << 20;
@@ -54,7 +54,7 @@ uint64_t ChunkSize(uint64_t size, size_t threads) {
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& plan) {
-  StepScope scope(kConversionStep);
+  StepScope scope(step::kConversion);
   ChunkBoard board(settings, source, plan);
   board.Start();
   ConversionCounts counts;

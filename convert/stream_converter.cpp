@@ -6,11 +6,11 @@
 #include "convert/header_line.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
+#include "platform/step_table.h"
 
 namespace colsift {
 namespace {
 
-constexpr int kConversionStep = 700;
 constexpr size_t kSmallestBlock = 64;
 // Bytes allocated past the input block, so that a line near its end may be read 16 or 32
 // bytes at a time beyond its last byte.
@@ -44,7 +44,7 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
 
 ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
                                       const ProgressFn& progress) {
-  StepScope scope(kConversionStep);
+  StepScope scope(step::kConversion);
   output_.Append(header_);
   Convert(source, sink, progress);
   return counts_;
