@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/line_columns.h"
 #include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
 #include "convert/vector_level.h"
@@ -54,6 +55,12 @@ class LineBuilder {
     return (this->*apply_)(line, facts, out, readable_end);
   }
 
+  // Apply for a line of decoded UTF-8 text that is not all ASCII, measured in `columns`: Start
+  // and Length count display columns, and group values are upper-cased by Unicode's simple
+  // case mapping.
+  bool ApplyColumns(std::string_view line, const LineColumns& columns, const LineFacts& facts,
+                    OutputBuffer& out);
+
   const GroupValues& Values() const { return values_; }
   // Starts from given group values, as a conversion that begins in the middle of a report.
   void SetValues(const GroupValues& values);
@@ -63,6 +70,9 @@ class LineBuilder {
 
  private:
   void TakeGroupValues(std::string_view line, uint16_t triggered);
+  // The cut of `length` columns from the 0-based column `offset`: bytes, or the columns_ of a
+  // decoded line.
+  std::string_view Cut(std::string_view line, size_t offset, size_t length) const;
   void RebuildGroupPart();
 
   // How a field's value is written, chosen once from its Type and the options.
@@ -118,6 +128,7 @@ class LineBuilder {
   void SetUpVectorWriter(VectorLevel level);
 
   const ConversionPlan& plan_;
+  const LineColumns* columns_ = nullptr;  // during ApplyColumns
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
   // With fill-down: the last value of each field that was neither blank nor a ditto mark,
   // forgotten at every group id line.
