@@ -1,7 +1,6 @@
 #include "screen/terminal_console.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -9,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <initializer_list>
 #include <langinfo.h>
-#include <termios.h>
 #include <unistd.h>
 
 #define NCURSES_NOMACROS
@@ -24,6 +21,7 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/terminal_keys.h"
+#include "screen/terminal_signals.h"
 
 namespace colsift {
 namespace {
@@ -39,114 +37,7 @@ constexpr int kSequenceGapMilliseconds = 25;
 constexpr int kMaxTypeAhead = 256;
 constexpr char kTooSmallNotice[] = "Colsift needs a terminal of at least 80 x 25; please enlarge it";
 
-// --- Signals -------------------------------------------------------------------------------
-// SIGINT, SIGTERM and SIGHUP are recorded by the program's handlers (termination_signals.h); the
-// console's waits notice them, restore the terminal and throw SignalExit, so every file is closed
-// on the way out. If a second signal comes before that (the program is stuck in something that
-// is no wait), the handler gives back the shell's modes with async-signal-safe calls and ends the
-// process itself.
-
 TerminalConsole* g_active = nullptr;
-termios g_shell_modes{};
-bool g_have_shell_modes = false;
-char g_reset_sequence[256];
-size_t g_reset_length = 0;
-
-struct sigaction g_previous_tstp, g_previous_winch;
-
-// Ctrl-Z. The handler only records it; a wait (or a long conversion's progress call) then
-// leaves the full screen through the terminal library, stops the program and repaints when the
-// shell continues it. A second Ctrl-Z before that finds the program stuck where it can't look,
-// so the handler stops it itself with async-signal-safe calls only.
-enum SuspendState : int { kRunning = 0, kSuspendAsked = 1, kSuspending = 2 };
-std::atomic<int> g_suspend{kRunning};
-std::atomic<bool> g_repaint_after_suspend{false};
-char g_enter_sequence[128];
-size_t g_enter_length = 0;
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
-
-// Async-signal-safe writes of a prepared sequence to the terminal.
-void WriteSequence(const char* sequence, size_t length) {
-  if (length == 0) return;
-  ssize_t ignored = write(STDOUT_FILENO, sequence, length);
-  (void)ignored;
-}
-
-// From inside a handler: the shell's modes and the main screen, as far as calls that are safe
-// there can bring them back.
-void LeaveTerminalFromHandler() {
-  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_shell_modes);
-  WriteSequence(g_reset_sequence, g_reset_length);
-}
-
-// Stops the whole program as Ctrl-Z does by default; returns once the shell continues it.
-void StopUntilContinued();
-
-extern "C" void RecordSuspend(int) {
-  int expected = kRunning;
-  if (g_suspend.compare_exchange_strong(expected, kSuspendAsked)) return;
-  if (expected != kSuspendAsked) return;  // the console is stopping the program right now
-  if (!g_suspend.compare_exchange_strong(expected, kSuspending)) return;
-  const int saved_errno = errno;
-  termios program_modes{};
-  const bool have_program_modes = tcgetattr(STDIN_FILENO, &program_modes) == 0;
-  LeaveTerminalFromHandler();
-  StopUntilContinued();
-  if (have_program_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &program_modes);
-  WriteSequence(g_enter_sequence, g_enter_length);
-  g_repaint_after_suspend = true;
-  g_suspend = kRunning;
-  errno = saved_errno;
-}
-
-void InstallSuspendHandler() {
-  struct sigaction action {};
-  action.sa_handler = RecordSuspend;
-  sigemptyset(&action.sa_mask);
-  // Not blocked while it runs: the stop it raises from inside must take effect.
-  action.sa_flags = SA_RESTART | SA_NODEFER;
-  sigaction(SIGTSTP, &action, nullptr);
-}
-
-void StopUntilContinued() {
-  struct sigaction stop_action {};
-  stop_action.sa_handler = SIG_DFL;
-  sigemptyset(&stop_action.sa_mask);
-  sigaction(SIGTSTP, &stop_action, nullptr);
-  raise(SIGTSTP);
-  InstallSuspendHandler();
-}
-
-void InstallSignalHandlers() {
-  platform::SetLastWordsForSecondSignal(LeaveTerminalFromHandler);
-  platform::InstallTerminationHandlers(/*restart_system_calls=*/true);  // the waits poll
-}
-
-void RemoveSignalHandlers() {
-  platform::RemoveTerminationHandlers();
-  platform::SetLastWordsForSecondSignal(nullptr);
-}
-
-template <size_t N>
-size_t JoinCapabilities(std::initializer_list<const char*> names, char (&sequence)[N]) {
-  size_t length = 0;
-  for (const char* name : names) {
-    const char* cap = tigetstr(name);
-    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) continue;
-    const size_t cap_length = std::strlen(cap);
-    if (length + cap_length > N) break;
-    std::memcpy(sequence + length, cap, cap_length);
-    length += cap_length;
-  }
-  return length;
-}
-
-// The handlers' sequences, kept ready since a handler can't ask terminfo: leaving the
-// alternate screen with attributes and cursor reset, and entering it again after a stop.
-void PrepareSignalSequences() {
-  g_reset_length = JoinCapabilities({"rmcup", "sgr0", "cnorm"}, g_reset_sequence);
-  g_enter_length = JoinCapabilities({"smcup"}, g_enter_sequence);
-}
 
 void RestoreActiveAtExit() {
   if (g_active != nullptr) g_active->Restore();
@@ -209,9 +100,7 @@ TerminalConsole::TerminalConsole() {
   if (g_active != nullptr) throw TerminalUnavailable("the terminal is already in use");
 
   SetUpLocale();
-  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
-  sigaction(SIGTSTP, nullptr, &g_previous_tstp);
-  sigaction(SIGWINCH, nullptr, &g_previous_winch);
+  terminal_signals::NoteShellState();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     throw TerminalUnavailable(std::string("the terminal type ") + term + " is not known");
@@ -228,15 +117,10 @@ TerminalConsole::TerminalConsole() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(kEscapeDelayMilliseconds);
-    PrepareSignalSequences();
     SetUpColors();
-    InstallSignalHandlers();
-    // A shell without job control hands Ctrl-Z over ignored; that stays so. Otherwise the
-    // console's own handler replaces the terminal library's, which does its work inside the
-    // handler, in the middle of whatever the program was drawing.
-    g_suspend = kRunning;
-    g_repaint_after_suspend = false;
-    if (g_previous_tstp.sa_handler == SIG_DFL) InstallSuspendHandler();
+    // The console's Ctrl-Z handler replaces the terminal library's, which does its work inside
+    // the handler, in the middle of whatever the program was drawing.
+    terminal_signals::Install();
     RegisterLastResorts();
     OnResize();
   } catch (...) {
@@ -255,9 +139,7 @@ void TerminalConsole::Restore() {
   endwin();
   delscreen(AsScreen(screen_));
   screen_ = nullptr;
-  RemoveSignalHandlers();
-  sigaction(SIGTSTP, &g_previous_tstp, nullptr);
-  sigaction(SIGWINCH, &g_previous_winch, nullptr);
+  terminal_signals::Remove();
   if (g_active == this) g_active = nullptr;
 }
 
@@ -331,15 +213,13 @@ void TerminalConsole::OnResize() {
 
 void TerminalConsole::ServiceSuspend() {
   if (!open_) return;
-  int expected = kSuspendAsked;
-  if (g_suspend.compare_exchange_strong(expected, kSuspending)) {
+  if (terminal_signals::TakeSuspendRequest()) {
     set_term(AsScreen(screen_));
     endwin();  // shell modes, main screen, cursor shown; the next refresh undoes it
-    StopUntilContinued();
-    g_repaint_after_suspend = true;
-    g_suspend = kRunning;
+    terminal_signals::StopUntilContinued();
+    terminal_signals::SuspendServed();
   }
-  if (!g_repaint_after_suspend.exchange(false)) return;
+  if (!terminal_signals::TakeRepaintRequest()) return;
   // The terminal may have been used, or resized, while the program was stopped.
   clearok(curscr, TRUE);
   OnResize();
