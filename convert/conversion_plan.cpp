@@ -4,6 +4,8 @@
 
 #include "convert/line_patterns.h"
 #include "convert/pattern_scanner.h"
+#include "convert/text_case.h"
+#include "convert/text_decoder.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 
@@ -89,7 +91,30 @@ SplitTexts SplitPlainTexts(const ConversionSettings& settings) {
 
 }  // namespace
 
-ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
+ConversionSettings TextsInUtf8(const ConversionSettings& settings) {
+  ConversionSettings decoded = settings;
+  if (settings.options.code_page == CodePage::kBytes) return decoded;
+  TextDecoder decoder(settings.options.code_page);
+  decoder.StartInsideReport();  // a text never starts with a byte-order mark
+  const auto decode = [&decoder](std::string& text) {
+    std::string utf8;
+    decoder.Decode(text, utf8);
+    decoder.Flush(utf8);
+    text = std::move(utf8);
+  };
+  for (std::string& phrase : decoded.exclusions.phrases) decode(phrase);
+  for (ExtractTable& table : decoded.tables) {
+    for (TableRow& row : table.rows) decode(row.text);
+  }
+  return decoded;
+}
+
+ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
+  const ConversionSettings settings = TextsInUtf8(given);
+  const bool unicode = settings.options.code_page != CodePage::kBytes;
+  const auto upper = [unicode](std::string_view text) {
+    return unicode ? UpperCase(text) : UpperCased(text);
+  };
   ConversionPlan plan;
   plan.options = settings.options;
   plan.column_of_row.fill(-1);
@@ -107,6 +132,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
   std::array<std::optional<std::string>, kGroupRowsRead> triggers;
   if (plan.options.patterns) {
     SplitTexts split = SplitPlainTexts(settings);
+    split.patterns.utf8 = unicode;
     LinePatterns::Compiled compiled = LinePatterns::Compile(split.patterns);
     if (!compiled.errors.empty()) {
       throw RunError(err::kIllegalFunctionCall, DescribePatternError(compiled.errors.front()));
@@ -130,7 +156,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
   }
 
   for (size_t k = 0; k < phrases.size(); ++k) {
-    if (phrases[k]) plan.patterns.push_back({UpperCased(*phrases[k]), -1, static_cast<int>(k) + 1});
+    if (phrases[k]) plan.patterns.push_back({upper(*phrases[k]), -1, static_cast<int>(k) + 1});
   }
 
   const ExtractTable& group_table = settings.GroupIdTable();
@@ -140,7 +166,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
     const int column = static_cast<int>(plan.groups.size());
     plan.column_of_row.at(static_cast<size_t>(row - 1)) = column;
     if (const std::optional<std::string>& trigger = triggers.at(static_cast<size_t>(row - 1))) {
-      plan.patterns.push_back({UpperCased(*trigger), column});
+      plan.patterns.push_back({upper(*trigger), column});
     }
     plan.groups.push_back({r.start, r.length, r.type, row});
     note_reach(r.start, r.length);
@@ -156,6 +182,8 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
 
   // Words may lie anywhere on a line: cuts by words see this much of it.
   if (plan.options.words) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
+  // A column of decoded text takes up to four bytes of UTF-8.
+  if (unicode && plan.prefix_needed < kWordsReach) plan.prefix_needed *= 4;
 
   for (const Pattern& p : plan.patterns) {
     plan.longest_pattern = std::max(plan.longest_pattern, p.text.size());

@@ -72,8 +72,15 @@ struct ConversionPlan {
 };
 
 // Throws RunError(kIllegalFunctionCall) naming the first text that is no pattern, when the
-// patterns option is on (ValidatePatterns finds that first).
+// patterns option is on (ValidatePatterns finds that first). With a code page the texts are
+// taken as TextsInUtf8 gives them, and phrases and triggers upper-cased by Unicode's simple
+// case mapping.
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);
+
+// The settings with their phrases, group id texts and field descriptions, kept in the report's
+// code page, decoded into UTF-8 as the report's lines are; the same settings with bytes as
+// they are.
+ConversionSettings TextsInUtf8(const ConversionSettings& settings);
 
 struct PatternError;
 // With the patterns option, the first phrase or group row text that can't be compiled and what

@@ -65,3 +65,38 @@ ByteSpan LineColumns::Cut(size_t offset, size_t length) const {
 }
 
 }  // namespace colsift
+
+namespace colsift {
+
+bool HasVisibleCharacter(std::string_view line) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(line.data());
+  for (size_t i = 0; i < line.size();) {
+    if (bytes[i] < 0x80) {
+      if (bytes[i] >= '!' && bytes[i] <= 'z') return true;
+      ++i;
+      continue;
+    }
+    utf8proc_int32_t code_point;
+    const utf8proc_ssize_t length = utf8proc_iterate(
+        bytes + i, static_cast<utf8proc_ssize_t>(line.size() - i), &code_point);
+    if (length < 1) {
+      ++i;  // a stray byte (the decoder never gives one) is no character
+      continue;
+    }
+    i += static_cast<size_t>(length);
+    switch (utf8proc_category(code_point)) {
+      case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+      case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
+      case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
+      case UTF8PROC_CATEGORY_PC: case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS:
+      case UTF8PROC_CATEGORY_PE: case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF:
+      case UTF8PROC_CATEGORY_PO:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace colsift

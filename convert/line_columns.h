@@ -13,6 +13,11 @@ namespace colsift {
 // characters, which the screen draws as a glyph of their own. The widths are utf8proc's.
 int CharacterColumns(char32_t code_point);
 
+// True when the UTF-8 `line` holds something that makes it not blank: in the ASCII range a
+// byte from "!" to "z", as for lines of bytes; beyond it a letter, a digit or a punctuation
+// mark of any script, but not a symbol such as box drawing, nor a space or a mark of no width.
+bool HasVisibleCharacter(std::string_view line);
+
 // A range of bytes of a line.
 struct ByteSpan {
   size_t offset = 0;

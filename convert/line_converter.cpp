@@ -19,12 +19,26 @@ ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& s
 
 namespace {
 
+// A UTF-16 report is decoded as one stream before its lines are found: one pass.
+bool StartsAsUtf16(const ConversionSettings& settings, const ByteSource& source) {
+  if (settings.options.code_page != CodePage::kUnicode) return false;
+  unsigned char mark[2] = {0, 0};
+  size_t got = 0;
+  while (got < 2) {
+    const size_t more = source.ReadAt(got, reinterpret_cast<char*>(mark) + got, 2 - got);
+    if (more == 0) break;
+    got += more;
+  }
+  return got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
+}
+
 ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source, ByteSink& sink,
                          const ProgressFn& progress, const ConvertBuffers& buffers,
                          size_t requested_threads) {
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
   // filled down from the line above make every line depend on all before it: one pass.
-  if (source.CanReadAt() && source.SizeHint() > 0 && !settings.options.fill_down) {
+  if (source.CanReadAt() && source.SizeHint() > 0 && !settings.options.fill_down &&
+      !StartsAsUtf16(settings, source)) {
     const auto size = static_cast<uint64_t>(source.SizeHint());
     ParallelPlan plan;
     plan.threads = ConversionThreads(size, requested_threads);

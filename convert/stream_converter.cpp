@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/ascii_text.h"
 #include "convert/header_line.h"
+#include "convert/text_case.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
@@ -17,6 +19,70 @@ constexpr size_t kSmallestBlock = 64;
 constexpr size_t kReadSlack = 64;
 // Lines found by one pass of the scanner before they are converted.
 constexpr size_t kLineBatch = 64;
+
+// A report in UTF-16, read as UTF-8: its lines end in CR 00, so it is decoded before they are
+// split. Any other report passes through as it is read.
+class Utf16Source : public ByteSource {
+ public:
+  explicit Utf16Source(ByteSource& source) : source_(source), decoder_(CodePage::kUnicode) {}
+
+  size_t Read(char* buffer, size_t capacity) override {
+    if (!started_) Start(capacity);
+    while (pending_.size() == taken_ && !ended_) {
+      pending_.clear();
+      taken_ = 0;
+      if (!decoding_) {
+        const size_t got = source_.Read(buffer, capacity);
+        if (got == 0) ended_ = true;
+        return got;
+      }
+      block_.resize(capacity);
+      const size_t got = source_.Read(block_.data(), capacity);
+      if (got == 0) {
+        decoder_.Flush(pending_);
+        ended_ = true;
+      } else {
+        decoder_.Decode(std::string_view(block_.data(), got), pending_);
+      }
+    }
+    const size_t n = std::min(capacity, pending_.size() - taken_);
+    std::memcpy(buffer, pending_.data() + taken_, n);
+    taken_ += n;
+    return n;
+  }
+
+  bool Decoding() const { return decoding_; }
+
+  // Reads the first bytes, which say whether the report is UTF-16.
+  void Start(size_t capacity) {
+    started_ = true;
+    pending_.resize(std::max(capacity, size_t{2}));
+    size_t got = 0;
+    while (got < 2) {
+      const size_t more = source_.Read(pending_.data() + got, pending_.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
+    pending_.resize(got);
+    const auto byte = [this](size_t i) { return static_cast<unsigned char>(pending_[i]); };
+    decoding_ = got >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
+                             (byte(0) == 0xFE && byte(1) == 0xFF));
+    if (!decoding_) return;  // the bytes read so far are handed out as they are
+    std::string decoded;
+    decoder_.Decode(pending_, decoded);
+    pending_ = std::move(decoded);
+  }
+
+ private:
+  ByteSource& source_;
+  TextDecoder decoder_;
+  bool started_ = false;
+  bool decoding_ = false;
+  bool ended_ = false;
+  std::string pending_;  // bytes to hand out from taken_ on
+  size_t taken_ = 0;
+  std::string block_;
+};
 
 // Drops the zero bytes of the range in place; returns its new size.
 size_t DropZeroBytes(char* data, size_t size) {
@@ -34,18 +100,29 @@ StreamConverter::StreamConverter(const ConversionSettings& settings,
       builder_(plan_),
       long_line_(plan_, scanner_),
       transform_(settings.options),
-      header_(HeaderLine(settings)),
+      header_(HeaderLine(TextsInUtf8(settings))),
       write_size_(std::max(buffers.write_size, size_t{1})),
       input_(new char[std::max(buffers.read_size, kSmallestBlock) + kReadSlack]),
       capacity_(std::max(buffers.read_size, kSmallestBlock)),
       output_(write_size_ + 4096) {
   if (plan_.line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_.line_patterns);
+  if (settings.options.code_page != CodePage::kBytes) {
+    decoder_ = std::make_unique<TextDecoder>(settings.options.code_page);
+  }
 }
 
 ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
                                       const ProgressFn& progress) {
   StepScope scope(step::kConversion);
   output_.Append(header_);
+  if (plan_.options.code_page == CodePage::kUnicode) {
+    Utf16Source text(source);
+    text.Start(capacity_);
+    // The stream decoder took the mark; what it gives starts inside the report.
+    if (text.Decoding()) decoder_->StartInsideReport();
+    Convert(text, sink, progress);
+    return counts_;
+  }
   Convert(source, sink, progress);
   return counts_;
 }
@@ -61,6 +138,11 @@ ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
   output_.clear();
   counts_ = ConversionCounts{};
   builder_.SetValues(incoming);
+  if (decoder_) {
+    decoder_->Restart();
+    if (!first_piece) decoder_->StartInsideReport();
+  }
+  at_report_start_ = first_piece;
   if (first_piece) output_.Append(header_);
   blocks_ = &sink;
   Convert(source, sink, {});
@@ -194,12 +276,38 @@ void StreamConverter::FeedLongLine(const char* data, size_t size) {
 
 bool StreamConverter::Apply(std::string_view line, const LineFacts& scanned,
                             const char* readable_end) {
+  if (decoder_ && (at_report_start_ || !IsAscii(line))) return ApplyDecoded(line);
   LineFacts facts = scanned;
   if (matcher_ && facts.printable && !facts.excluded) {
     TakePatternHits(plan_, matcher_->Match(line), facts);
   }
   if (observer_ != nullptr) return Observed(line, facts, readable_end);
   return builder_.Apply(line, facts, output_, readable_end);
+}
+
+bool StreamConverter::ApplyDecoded(std::string_view line) {
+  decoded_.clear();
+  decoder_->Decode(line, decoded_);
+  decoder_->Flush(decoded_);
+  if (at_report_start_) {
+    decoder_->StartInsideReport();
+    at_report_start_ = false;
+  }
+  const std::string_view text = decoded_;
+  LineFacts facts;
+  facts.printable = HasVisibleCharacter(text);
+  if (facts.printable && !scanner_.Empty()) {
+    // The plain texts are upper-cased the same way.
+    upper_.clear();
+    AppendUpperCase(text, upper_);
+    scanner_.Scan(upper_.data(), upper_.size(), facts);
+  }
+  if (matcher_ && facts.printable && !facts.excluded) {
+    TakePatternHits(plan_, matcher_->Match(text), facts);
+  }
+  if (observer_ != nullptr) return Observed(text, facts, text.data() + text.size());
+  columns_.Measure(text);
+  return builder_.ApplyColumns(text, columns_, facts, output_);
 }
 
 void StreamConverter::WriteOutput(ByteSink& sink) {

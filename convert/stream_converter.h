@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/line_columns.h"
 #include "convert/line_patterns.h"
 #include "convert/line_builder.h"
 #include "convert/line_converter.h"
@@ -14,6 +15,7 @@
 #include "convert/long_line.h"
 #include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
+#include "convert/text_decoder.h"
 #include "platform/line_splitter.h"
 
 namespace colsift {
@@ -67,6 +69,8 @@ class StreamConverter {
   void WriteOutput(ByteSink& sink);
   // `readable_end`: how far past the line memory may be read.
   bool Apply(std::string_view line, const LineFacts& facts, const char* readable_end);
+  // Apply for a line that a code page decodes: tested again and cut by columns as text.
+  bool ApplyDecoded(std::string_view line);
   // Apply, with the decision handed to observer_.
   bool Observed(std::string_view line, const LineFacts& facts, const char* readable_end);
 
@@ -88,6 +92,14 @@ class StreamConverter {
   BlockSink* blocks_ = nullptr;  // takes the output blocks whole, in place of the sink
   LineObserver* observer_ = nullptr;
   ConversionCounts counts_;
+  // With a code page: the decoder of lines that are not pure ASCII, the line decoded and
+  // upper-cased, and its columns. The report's first line is always decoded, since a
+  // byte-order mark may start it.
+  std::unique_ptr<TextDecoder> decoder_;
+  std::string decoded_;
+  std::string upper_;
+  LineColumns columns_;
+  bool at_report_start_ = true;
 };
 
 }  // namespace colsift

@@ -51,6 +51,10 @@ class TextDecoder {
   void Flush(std::string& out);
   // Starts over for another report.
   void Restart();
+  // The bytes given next lie inside the report, not at its start: they hold no mark.
+  void StartInsideReport() {
+    if (!settled_) Settle(TextEncoding::kUtf8);
+  }
 
   // The encoding the bytes are decoded from: in kUnicode, UTF-8 until a mark says otherwise.
   TextEncoding Encoding() const { return encoding_; }

@@ -387,3 +387,59 @@ TEST(ParallelConversion, PatternsGiveTheSameBytesOnAnyThreadCount) {
 
 }  // namespace
 }  // namespace colsift::testing
+
+namespace colsift::testing {
+namespace {
+
+// Decoded lines, columns and upper-cased group values are the same in every chunk and in the
+// summaries across the seams; a UTF-16 report, decoded as one stream, converts on one pass.
+TEST(ParallelConversion, CodePagesGiveTheSameBytesOnAnyThreadCount) {
+  struct Case {
+    CodePage page;
+    std::string name;  // a group value in the page's bytes
+    std::string upper;  // the same upper-cased, in UTF-8
+  };
+  const Case cases[] = {{CodePage::kCp437, "M\x81ller", "MÜLLER"},
+                        {CodePage::kUnicode, "Đorđević", "ĐORĐEVIĆ"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upper);
+    ConversionSettings settings;
+    settings.GroupIdTable().Row(1) = {"Kunde", 7, 9, kTypeCharacter};
+    settings.FieldTable().Row(1) = {"item", 1, 8, kTypeCharacter};
+    settings.FieldTable().Row(2) = {"qty", 10, 6, kTypeNumeric};
+    settings.options.code_page = c.page;
+    std::string report;
+    for (int i = 0; i < 30000; ++i) {
+      if (i % 4999 == 0) report += "Kunde " + c.name + std::to_string(i) + "\r\n";
+      else if (i % 3 == 0) report += c.name + std::to_string(i % 10) + "  " + std::to_string(i) + "\r\n";
+      else report += "item" + std::to_string(i % 1000 + 1000) + " " + std::to_string(i) + "\r\n";
+    }
+    MemorySource whole(report);
+    MemorySink one_pass;
+    ConvertStream(settings, whole, one_pass, {}, 1);
+    EXPECT_NE(one_pass.bytes().find("\"" + c.upper + "0\","), std::string::npos);
+    for (const size_t threads : {3, 2}) {
+      OffsetSource source(report);
+      MemorySink sink;
+      ConvertStream(settings, source, sink, {}, threads);
+      EXPECT_EQ(sink.bytes(), one_pass.bytes()) << threads << " threads";
+    }
+  }
+  ConversionSettings settings;
+  settings.FieldTable().Row(1) = {"name", 1, 8, kTypeCharacter};
+  settings.options.code_page = CodePage::kUnicode;
+  std::string report = "\xFF\xFE";
+  for (int i = 0; i < 200000; ++i) {
+    for (const char16_t unit : std::u16string(i % 2 == 0 ? u"Müller\r\n" : u"Zoë 東京\r\n")) {
+      report += static_cast<char>(unit & 0xFF), report += static_cast<char>(unit >> 8);
+    }
+  }
+  OffsetSource source(report);
+  MemorySink sink;
+  ConvertStream(settings, source, sink, {}, 3);
+  EXPECT_EQ(sink.bytes().substr(0, 26), "\"Müller\"\r\n\"Zoë 東京\"\r\n");
+  EXPECT_EQ(sink.bytes().size(), size_t{100000} * 26);
+}
+
+}  // namespace
+}  // namespace colsift::testing
