@@ -8,9 +8,12 @@
 
 #include "convert/line_converter.h"
 #include "platform/files.h"
+#include "tests/convert/engine_runner.h"
 #include "tests/convert/memory_streams.h"
+#include "tests/convert/real_report_descriptions.h"
 #include "tests/convert/settings_builder.h"
 #include "tests/convert/type_codes.h"
+#include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
 namespace {
@@ -103,6 +106,33 @@ TEST(CorpusReport, ProcessSnapshotsGroupedByTheirTime) {
   EXPECT_EQ(lines[112], R"("11:24:53",25,"root",0.3,"kworker/0:1")");
   EXPECT_EQ(lines.back(), R"("11:24:56",1933,"postfix",0.0,"pickup")");
 }
+
+class RealReportDescribed : public ::testing::TestWithParam<RealReport> {};
+
+// Buffers of 64 bytes put most lines across a read block and a write block, and stream
+// the long ones in pieces.
+TEST_P(RealReportDescribed, ConvertsToWhatAReaderWritesDown) {
+  const RealReport& report = GetParam();
+  const std::string input =
+      ReadFileBytes(std::string(COLSIFT_CORPUS_DIR) + "/" + report.report);
+  ASSERT_FALSE(input.empty());
+  const std::string expected = ExpectedOutput(report.name);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Convert(report.description, input), expected);
+  for (const ConvertBuffers buffers : {ConvertBuffers{64, 64}, ConvertBuffers{4096, 64}}) {
+    EXPECT_EQ(RunEngine(report.description, input, {}, buffers).outcome.output, expected)
+        << "read blocks of " << buffers.read_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RealReportDescribed, ::testing::ValuesIn(RealReports()),
+                         [](const auto& test_info) {
+                           std::string name = test_info.param.name;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace colsift::testing
