@@ -60,6 +60,46 @@ void BM_ConvertLedger(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLedger)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
+// The ledger described with ten exclusion phrases: as plain texts; the same texts with the
+// patterns option on; and with the rules, the run line and the customer trigger written as
+// patterns that select the same lines.
+enum class Phrases { kPlain, kPatternsOn, kRealPatterns };
+
+ConversionSettings PhraseSettings(Phrases phrases) {
+  ConversionSettings s = LedgerSettings();
+  s.exclusions.Phrase(10) = "Report AR-310";
+  if (phrases == Phrases::kPlain) return s;
+  s.options.patterns = true;
+  if (phrases == Phrases::kRealPatterns) {
+    s.exclusions.Phrase(2) = "^run date \\d\\d/\\d\\d/\\d\\d";
+    s.exclusions.Phrase(3) = "^=+[ ]*$";
+    s.exclusions.Phrase(5) = "-{5}[ ]*$";
+    s.GroupIdTable().Row(1).text = "^CUSTOMER: \\d{6}";
+  }
+  return s;
+}
+
+void BM_ConvertLedgerPhrases(benchmark::State& state, Phrases phrases) {
+  const std::string& report = Ledger(false);
+  const ConversionSettings settings = PhraseSettings(phrases);
+  size_t output = 0;
+  for (auto _ : state) {
+    StringSource source(report);
+    CountingSink sink;
+    ConvertStream(settings, source, sink);
+    output = sink.bytes();
+    benchmark::DoNotOptimize(output);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * report.size()));
+  // The same for all three: the patterns select the lines the plain texts do.
+  state.counters["output_MB"] = static_cast<double>(output) / 1e6;
+}
+BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, plain, Phrases::kPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, patterns_on, Phrases::kPatternsOn)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, real_patterns, Phrases::kRealPatterns)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ConvertOneLongLine(benchmark::State& state) {
   std::string line;
   GenerateOneLine(16u << 20, [&line](std::string_view bytes) { line.append(bytes); });

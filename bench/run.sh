@@ -9,7 +9,8 @@
 # end. Before each run the dirty pages of the last one are written back (sync), so that no run
 # is throttled by the one before. A small report (SMALL_MB, 20 by default) is timed on one
 # thread and on the parallel count as well, for the fixed cost of starting the workers; the
-# speed targets are checked at the end, each a ratio within this one run.
+# speed targets are checked at the end, each a ratio within this one run, and so is the speed
+# of the conversion with patterns against plain phrases (a micro-benchmark, RUNS times).
 #
 #   bench/run.sh                      # 1 GB report, 5 runs, memory checks on 2 GB and 1 GB
 #   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
@@ -168,6 +169,18 @@ if [[ $memory != 0 ]]; then
   read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null)
   echo "  ${line_mb} MB single line, $threads threads: $(awk -v k="$m" 'BEGIN {printf "%.1f", k / 1024}') MiB ($t s)"
 fi
+
+# Patterns: the whole conversion of the ledger in memory with ten exclusion phrases, as plain
+# texts, with the patterns option on, and with four of the texts written as real patterns.
+phrases_csv=$("$build/bench/colsift_convert_benchmark" --benchmark_filter='^BM_ConvertLedgerPhrases/' \
+  --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null)
+phrases_ms() {
+  printf '%s\n' "$phrases_csv" | awk -F, -v n="\"BM_ConvertLedgerPhrases/$1_median\"" '$1 == n {print $3}'
+}
+echo
+echo "Patterns, ten phrases (median ms: plain $(phrases_ms plain), patterns on $(phrases_ms patterns_on), real patterns $(phrases_ms real_patterns)):"
+target "patterns on, plain texts, times plain" "$(ratio "$(phrases_ms patterns_on)" "$(phrases_ms plain)")" ">=" 0.5
+printf '  %-44s %7.2f\n' "real patterns, times plain" "$(ratio "$(phrases_ms real_patterns)" "$(phrases_ms plain)")"
 
 echo
 echo "Micro-benchmarks:"
