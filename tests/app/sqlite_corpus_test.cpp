@@ -78,7 +78,7 @@ std::string ConvertedByProgram(const SqliteShell& sqlite, const RealReport& repo
                               "/" + report.report + "' --output='" + csv +
                               "' < /dev/null > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << report.name;
-  EXPECT_EQ(ReadBytes(csv), ExpectedOutput(report.name)) << report.name;
+  EXPECT_EQ(ReadBytes(csv), ExpectedOutput(report.expected)) << report.name;
   return csv;
 }
 
@@ -118,6 +118,8 @@ TEST_F(SqliteRealReport, ManualPageTableGivesEveryCharacterOnce) {
       R"(',')" "\n"
       R"('\  ''\\''')" "\n"
       R"('DEL')" "\n");
+  ConvertedByProgram(sqlite_, {"man-7-ascii-utf8", "captured/man-7-ascii.txt",
+                               ManualPageAsciiTableInUtf8(), "man-7-ascii"});
 }
 
 TEST_F(SqliteRealReport, ServicesKeepTheLinesThatEndInAComment) {

@@ -116,7 +116,7 @@ TEST_P(RealReportDescribed, ConvertsToWhatAReaderWritesDown) {
   const std::string input =
       ReadFileBytes(std::string(COLSIFT_CORPUS_DIR) + "/" + report.report);
   ASSERT_FALSE(input.empty());
-  const std::string expected = ExpectedOutput(report.name);
+  const std::string expected = ExpectedOutput(report.expected);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(Convert(report.description, input), expected);
   for (const ConvertBuffers buffers : {ConvertBuffers{64, 64}, ConvertBuffers{4096, 64}}) {

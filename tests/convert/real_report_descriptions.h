@@ -16,6 +16,7 @@ struct RealReport {
   std::string name;    // the report in tests/corpus, and its expected .csv in expected/
   std::string report;  // path under tests/corpus
   Settings description;
+  std::string expected = name;  // the .csv in expected/, when another description shares it
 };
 
 // `man 7 ascii`: only the table's lines hold a vertical bar, and each holds two characters;
@@ -35,6 +36,26 @@ inline Settings ManualPageAsciiTable() {
       .Field(62, 3, N, "DEC")
       .Field(68, 2, C, "HEX")
       .Field(74, 10, C, "CHAR");
+}
+
+// The same table read as UTF-8: the columns are those one sees, the bar one of them.
+inline Settings ManualPageAsciiTableInUtf8() {
+  ConversionOptions options;
+  options.code_page = CodePage::kUnicode;
+  options.patterns = true;
+  options.quote_doubling = true;
+  return Settings()
+      .WithOptions(options)
+      .Exclude("!│")
+      .Exclude("Oct\\s+Dec")
+      .Field(8, 3, C, "OCT")
+      .Field(14, 3, N, "DEC")
+      .Field(20, 2, C, "HEX")
+      .Field(26, 25, C, "CHAR")
+      .Field(54, 3, C, "OCT")
+      .Field(60, 3, N, "DEC")
+      .Field(66, 2, C, "HEX")
+      .Field(72, 10, C, "CHAR");
 }
 
 // /etc/services: a comment line starts with #, but a data line may end with a # comment.
@@ -104,6 +125,8 @@ inline Settings StudentsByAdvisor() {
 inline std::vector<RealReport> RealReports() {
   return {
       {"man-7-ascii", "captured/man-7-ascii.txt", ManualPageAsciiTable()},
+      {"man-7-ascii-utf8", "captured/man-7-ascii.txt", ManualPageAsciiTableInUtf8(),
+       "man-7-ascii"},
       {"etc-services", "captured/etc-services.txt", ServicesFile()},
       {"ps-aux", "captured/ps-aux.txt", ProcessList()},
       {"ip-o-addr", "captured/ip-o-addr.txt", AddressList()},
