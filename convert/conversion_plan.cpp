@@ -182,8 +182,8 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
 
   // Words may lie anywhere on a line: cuts by words see this much of it.
   if (plan.options.words) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
-  // A column of decoded text takes up to four bytes of UTF-8.
-  if (unicode && plan.prefix_needed < kWordsReach) plan.prefix_needed *= 4;
+  // A decoded line is tested again, phrases and triggers in all of it, as patterns are.
+  if (unicode) plan.prefix_needed = std::max(plan.prefix_needed * 4, kPatternsReach);
 
   for (const Pattern& p : plan.patterns) {
     plan.longest_pattern = std::max(plan.longest_pattern, p.text.size());

@@ -221,5 +221,55 @@ TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
   }
 }
 
+// Characters of ISO-8859-1 sprinkled into the generated reports and texts: letters whose
+// upper case lies beyond the page (ÿ, µ, ß), a no-break space, a soft hyphen, C1 controls,
+// symbols and punctuation.
+const std::vector<std::string> kLatin1Bytes = {"\xE4", "\xC4", "\xDF", "\xFF", "\xB5", "\xA0",
+                                               "\xAD", "\x85", "\xA7", "\xD7", "\xB0", "\xE9",
+                                               "\xBD", "\xAB"};
+
+std::string WithLatin1(Generator& gen, std::string text) {
+  for (int i = gen.Int(0, 3); i > 0; --i) {
+    text.insert(static_cast<size_t>(gen.Int(0, static_cast<int>(text.size()))), gen.Pick(kLatin1Bytes));
+  }
+  return text;
+}
+
+// In ISO-8859-1 the engine decodes every line with a byte beyond ASCII, cuts it by columns and
+// upper-cases by Unicode; the model cuts the bytes and decodes the values.
+TEST(Differential, Latin1MatchesReferenceModelOnGeneratedReports) {
+  const uint64_t seed = EnvNumber("COLSIFT_DIFF_SEED", std::random_device{}());
+  const uint64_t iterations = EnvNumber("COLSIFT_DIFF_ITERATIONS", 800);
+  std::cout << "differential seed: " << seed << " (COLSIFT_DIFF_SEED=" << seed << " replays it)\n";
+  for (uint64_t i = 0; i < iterations; ++i) {
+    Generator gen(seed * 1000003u + i);
+    ConversionSettings settings = gen.MakeSettings();
+    settings.options.code_page = CodePage::kLatin1;
+    for (std::string& phrase : settings.exclusions.phrases) {
+      if (!phrase.empty()) phrase = WithLatin1(gen, phrase);
+    }
+    for (TableRow& row : settings.GroupIdTable().rows) {
+      if (!row.text.empty()) row.text = WithLatin1(gen, row.text);
+    }
+    std::string report;
+    for (const char c : gen.MakeReport()) {
+      report += gen.Chance(8) ? gen.Pick(kLatin1Bytes) + std::string(1, c) : std::string(1, c);
+    }
+    const ConvertBuffers buffers = gen.MakeBuffers();
+    const ModelOutcome expected = ModelConvert(settings, report);
+    const EngineRun actual = RunEngine(settings, report, {}, buffers, gen.ReadChunk());
+    if (actual.outcome.error_number != expected.error_number ||
+        actual.outcome.output != expected.output) {
+      ADD_FAILURE() << "seed " << seed << ", iteration " << i << ": buffers " << buffers.read_size
+                    << "/" << buffers.write_size << "\n"
+                    << Describe(settings) << "report: " << Escaped(report) << "\n"
+                    << "model error " << expected.error_number << ": " << Escaped(expected.output) << "\n"
+                    << "engine error " << actual.outcome.error_number << ": "
+                    << Escaped(actual.outcome.output);
+      return;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace colsift::testing

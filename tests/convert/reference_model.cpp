@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include <utf8proc.h>
+
 #include "platform/error_numbers.h"
 
 namespace colsift::testing {
@@ -22,6 +24,35 @@ std::string Upper(std::string s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return s;
+}
+
+// In ISO-8859-1 each byte is the code point of its value, and every character of it takes one
+// column, so a line is cut in its bytes and only the values are decoded. The properties of
+// characters come from utf8proc.
+bool Latin1(const ConversionOptions& options) { return options.code_page == CodePage::kLatin1; }
+
+std::string Utf8Of(char32_t code_point) {
+  utf8proc_uint8_t bytes[4];
+  const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code_point), bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+}
+
+// The text as written: as it is, or decoded from ISO-8859-1 into UTF-8.
+std::string Text(const std::string& s, const ConversionOptions& options) {
+  if (!Latin1(options)) return s;
+  std::string out;
+  for (const char c : s) out += Utf8Of(static_cast<unsigned char>(c));
+  return out;
+}
+
+// Upper-cased as written: a to z only, or each character by Unicode's simple case mapping.
+std::string UpperText(const std::string& s, const ConversionOptions& options) {
+  if (!Latin1(options)) return Upper(s);
+  std::string out;
+  for (const char c : s) {
+    out += Utf8Of(static_cast<char32_t>(utf8proc_toupper(static_cast<unsigned char>(c))));
+  }
+  return out;
 }
 
 // Start >= 1 and Length >= 0.
@@ -113,7 +144,7 @@ std::string Header(const ConversionSettings& settings) {
   std::vector<std::string> names;
   for (int row = 1; row <= 10; ++row) {
     const std::string trigger = Trim(settings.GroupIdTable().Row(row).text);
-    if (!trigger.empty()) names.push_back(trigger);
+    if (!trigger.empty()) names.push_back(Text(trigger, settings.options));
   }
   bool any_field = false;
   for (int row = 1; row <= 20; ++row) {
@@ -121,7 +152,8 @@ std::string Header(const ConversionSettings& settings) {
     if (r.start < 1 || r.length < 1) continue;
     any_field = true;
     const std::string description = Trim(r.text);
-    names.push_back(description.empty() ? "FIELD" + std::to_string(row) : description);
+    names.push_back(description.empty() ? "FIELD" + std::to_string(row)
+                                        : Text(description, settings.options));
   }
   if (!any_field) return "";
   std::string header;
@@ -132,11 +164,22 @@ std::string Header(const ConversionSettings& settings) {
   return header + "\r\n";
 }
 
-bool IsBlank(const std::string& line) {
+bool IsBlank(const std::string& line, const ConversionOptions& options) {
   std::string kept;
   for (char c : line) {
     const auto code = static_cast<unsigned char>(c);
     if (code >= 32 && code <= 122) kept += c;
+    if (code < 0x80 || !Latin1(options)) continue;
+    // Beyond ASCII letters, digits and punctuation count, symbols and spaces don't.
+    switch (utf8proc_category(code)) {
+      case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LO:
+      case UTF8PROC_CATEGORY_NO: case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF:
+      case UTF8PROC_CATEGORY_PO: case UTF8PROC_CATEGORY_PD:
+        kept += c;
+        break;
+      default:
+        break;
+    }
   }
   return Trim(kept).empty();
 }
@@ -176,12 +219,12 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
   std::string out = options.header_line ? Header(settings) : "";
   for (const std::string& read : SplitLines(data, !source_fails)) {
     const std::string line = AsSeen(read, options);
-    const std::string upper = Upper(line);
-    if (IsBlank(line)) continue;
+    const std::string upper = UpperText(line, options);
+    if (IsBlank(line, options)) continue;
 
     bool excluded = false;
     for (int k = 1; k <= kPhraseCount; ++k) {
-      const std::string phrase = Upper(Trim(settings.exclusions.Phrase(k)));
+      const std::string phrase = UpperText(Trim(settings.exclusions.Phrase(k)), options);
       if (!phrase.empty() && upper.find(phrase) != std::string::npos) {
         excluded = true;
         break;
@@ -194,13 +237,13 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
     std::array<bool, 11> sets{};
     for (int row = 1; row <= 10; ++row) {
       const TableRow& r = settings.GroupIdTable().Row(row);
-      const std::string trigger = Upper(Trim(r.text));
+      const std::string trigger = UpperText(Trim(r.text), options);
       if (trigger.empty() || upper.find(trigger) == std::string::npos) continue;
       if (r.start < 1 || r.length < 0) {
         outcome.error_number = err::kIllegalFunctionCall;
         break;
       }
-      group_values[static_cast<size_t>(row)] = Trim(cut(upper, r.start, r.length));
+      group_values[static_cast<size_t>(row)] = UpperText(Trim(cut(line, r.start, r.length)), options);
       sets[static_cast<size_t>(row)] = true;
       if (!triggered) first_triggered = row;
       triggered = true;
@@ -222,7 +265,7 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       const TableRow& r = settings.FieldTable().Row(row);
       if (r.start < 1 || r.length < 1) continue;
       if (any_field) fields += ",";
-      std::string value = Trim(cut(line, r.start, r.length));
+      std::string value = Text(Trim(cut(line, r.start, r.length)), options);
       if (options.fill_down) {
         const std::string upper_value = Upper(value);
         std::string& kept = remembered[static_cast<size_t>(row)];
