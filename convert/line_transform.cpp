@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "convert/ascii_text.h"
+
 namespace colsift {
 
 namespace {
@@ -9,7 +11,16 @@ constexpr size_t kTabStop = 8;
 }  // namespace
 
 LineTransform::LineTransform(const ConversionOptions& options)
-    : strip_form_feeds_(options.strip_form_feeds), expand_tabs_(options.expand_tabs) {}
+    : strip_form_feeds_(options.strip_form_feeds),
+      expand_tabs_(options.expand_tabs),
+      utf8_(options.code_page == CodePage::kUnicode) {}
+
+size_t LineTransform::ColumnsOf(const char* from, const char* to) {
+  const std::string_view text(from, static_cast<size_t>(to - from));
+  if (!utf8_ || IsAscii(text)) return text.size();
+  measure_.Measure(text);
+  return measure_.Columns();
+}
 
 std::string_view LineTransform::Piece(const char* data, size_t size) {
   if (strip_form_feeds_ && at_line_start_) {
@@ -24,7 +35,7 @@ std::string_view LineTransform::Piece(const char* data, size_t size) {
 
   const char* tab = static_cast<const char*>(std::memchr(data, '\t', size));
   if (tab == nullptr) {  // the usual case: nothing to expand
-    column_ += size;
+    column_ += ColumnsOf(data, data + size);
     return {data, size};
   }
   expanded_.clear();
@@ -32,7 +43,7 @@ std::string_view LineTransform::Piece(const char* data, size_t size) {
   const char* from = data;
   while (tab != nullptr) {
     expanded_.append(from, tab);
-    column_ += static_cast<size_t>(tab - from);
+    column_ += ColumnsOf(from, tab);
     const size_t spaces = kTabStop - column_ % kTabStop;
     expanded_.append(spaces, ' ');
     column_ += spaces;
@@ -40,7 +51,7 @@ std::string_view LineTransform::Piece(const char* data, size_t size) {
     tab = static_cast<const char*>(std::memchr(from, '\t', static_cast<size_t>(end - from)));
   }
   expanded_.append(from, end);
-  column_ += static_cast<size_t>(end - from);
+  column_ += ColumnsOf(from, end);
   return expanded_;
 }
 

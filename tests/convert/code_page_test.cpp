@@ -155,3 +155,21 @@ TEST(CodePageConversion, HeaderNamesAreTranscodedLikeValues) {
 
 }  // namespace
 }  // namespace colsift::testing
+
+namespace colsift::testing {
+namespace {
+
+// Tab stops fall every 8 display columns of the text, as the screen shows it.
+TEST(CodePageConversion, TabsExpandToStopsOfDisplayColumns) {
+  Settings settings = Settings().Field(1, 8, C).Field(9, 8, C).Field(17, 4, N);
+  settings.With(&ConversionOptions::expand_tabs);
+  CheckCases({
+      {"Utf8", CodePage::kUnicode, settings, "Müller\tZoë\t12\r\n東京\tJosé\t7\r\n",
+       "\"Müller\",\"Zoë\",12\r\n\"東京\",\"José\",7\r\n"},
+      {"Cp437", CodePage::kCp437, settings, "M\x81ller\tZo\x89\t12\r\n",
+       "\"Müller\",\"Zoë\",12\r\n"},
+  });
+}
+
+}  // namespace
+}  // namespace colsift::testing
