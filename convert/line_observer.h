@@ -34,6 +34,8 @@ struct LineDecision {
   // error 5, and this is the last decision. 0 when it goes on.
   int uncut_row = 0;
   const GroupValues* values = nullptr;  // the group values after the line
+  // With a code page: some bytes of the line are not valid in it and were decoded as U+FFFD.
+  bool replaced = false;
 };
 
 // Told of every line of an observed conversion, in order (the check, the preview).

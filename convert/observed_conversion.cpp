@@ -38,6 +38,7 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
   decision.seen = line;
   decision.facts = facts;
   decision.kind = KindOf(facts);
+  decision.replaced = replaced_line_;
   if (decision.kind == LineKind::kTrigger) {
     // Asked of the plan before the builder would refuse the line.
     if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {
@@ -48,7 +49,8 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
     }
   }
   const size_t before = output_.size();
-  decision.wrote = builder_.Apply(line, facts, output_, readable_end);
+  decision.wrote = decoded_line_ ? builder_.ApplyColumns(line, columns_, facts, output_)
+                                 : builder_.Apply(line, facts, output_, readable_end);
   if (decision.wrote) {
     constexpr size_t kLineEnd = 2;  // CR LF
     decision.written = std::string_view(output_.data() + before,

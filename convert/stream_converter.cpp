@@ -286,6 +286,7 @@ bool StreamConverter::Apply(std::string_view line, const LineFacts& scanned,
 }
 
 bool StreamConverter::ApplyDecoded(std::string_view line) {
+  const size_t replaced = decoder_->Replaced();
   decoded_.clear();
   decoder_->Decode(line, decoded_);
   decoder_->Flush(decoded_);
@@ -305,8 +306,14 @@ bool StreamConverter::ApplyDecoded(std::string_view line) {
   if (matcher_ && facts.printable && !facts.excluded) {
     TakePatternHits(plan_, matcher_->Match(text), facts);
   }
-  if (observer_ != nullptr) return Observed(text, facts, text.data() + text.size());
   columns_.Measure(text);
+  if (observer_ != nullptr) {
+    decoded_line_ = true;
+    replaced_line_ = decoder_->Replaced() != replaced;
+    const bool wrote = Observed(text, facts, text.data() + text.size());
+    decoded_line_ = replaced_line_ = false;
+    return wrote;
+  }
   return builder_.ApplyColumns(text, columns_, facts, output_);
 }
 

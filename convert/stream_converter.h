@@ -100,6 +100,9 @@ class StreamConverter {
   std::string upper_;
   LineColumns columns_;
   bool at_report_start_ = true;
+  // For the observer: the line handed over is decoded (cut by columns_), and held bad bytes.
+  bool decoded_line_ = false;
+  bool replaced_line_ = false;
 };
 
 }  // namespace colsift

@@ -49,6 +49,9 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
   }
   count_line("Written", summary.written);
   count_line("Skipped (no field rows)", summary.skipped);
+  if (settings.options.code_page != CodePage::kBytes) {
+    count_line("Bad bytes (U+FFFD)", summary.replaced);
+  }
   lines.push_back(" ");
   if (summary.stopped_at_line != 0) {
     lines.push_back("     Line " + std::to_string(summary.stopped_at_line) + ": group row " +

@@ -4,7 +4,9 @@
 
 #include <utf8proc.h>
 
+#include "convert/ascii_text.h"
 #include "convert/conversion_plan.h"
+#include "convert/line_columns.h"
 #include "convert/word_cut.h"
 #include "convert/line_observer.h"
 #include "preview/line_inspector.h"
@@ -12,9 +14,13 @@
 namespace colsift {
 namespace {
 
-bool IsBlankColumn(std::string_view line, int column) {
-  if (column < 1 || static_cast<size_t>(column) > line.size()) return true;
-  return static_cast<unsigned char>(line[static_cast<size_t>(column - 1)]) <= ' ';
+// `columns`: the display columns of a decoded line, or null when each byte is one.
+bool IsBlankColumn(std::string_view line, int column, const LineColumns* columns = nullptr) {
+  const size_t width = columns != nullptr ? columns->Columns() : line.size();
+  if (column < 1 || static_cast<size_t>(column) > width) return true;
+  const size_t at = columns != nullptr ? columns->ByteAt(static_cast<size_t>(column - 1))
+                                       : static_cast<size_t>(column - 1);
+  return at >= line.size() || static_cast<unsigned char>(line[at]) <= ' ';
 }
 
 bool HasDigit(std::string_view text) {
@@ -54,9 +60,13 @@ bool HasAccountingSign(std::string_view value) {
 
 // The bytes of `field` the conversion takes from the line, by columns or by words.
 std::string_view FieldCut(const ConversionSettings& settings, std::string_view seen,
-                          const TableRow& field) {
+                          const TableRow& field, const LineColumns* columns) {
   if (settings.options.words) return CutWords(seen, field.start, field.length);
   const size_t offset = static_cast<size_t>(field.start - 1);
+  if (columns != nullptr) {
+    const ByteSpan span = columns->Cut(offset, static_cast<size_t>(field.length));
+    return seen.substr(span.offset, span.length);
+  }
   return offset >= seen.size() ? std::string_view{}
                                : seen.substr(offset, static_cast<size_t>(field.length));
 }
@@ -79,6 +89,7 @@ class CheckObserver : public LineObserver {
       summary_.stopped_group_row = line.uncut_row;
     }
     const LineClass what = inspector_.ClassOf(line.seen, line.facts);
+    if (line.replaced) ++summary_.replaced;
     switch (line.kind) {
       case LineKind::kBlank:
         ++summary_.blank;
@@ -99,8 +110,16 @@ class CheckObserver : public LineObserver {
           break;
         }
         ++summary_.written;
-        if (std::vector<SuspectFinding> findings = SuspectFindings(settings_, line.seen);
-            !findings.empty()) {
+        std::vector<SuspectFinding> findings = SuspectFindings(settings_, line.seen);
+        if (line.replaced) {
+          // Written, but not as the report meant it: first among the doubts.
+          findings.insert(findings.begin(),
+                          {"bytes not valid in " +
+                               std::string(CodePageTitle(settings_.options.code_page)) +
+                               " are written as U+FFFD",
+                           "another --encoding"});
+        }
+        if (!findings.empty()) {
           if (summary_.suspects.size() < CheckSummary::kMostSuspects) {
             summary_.suspects.push_back({line.number, std::move(findings)});
           }
@@ -125,10 +144,17 @@ std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
   const ConversionOptions& options = settings.options;
   std::vector<SuspectFinding> breaking;
   std::vector<SuspectFinding> doubtful;
+  // A decoded line that is not all ASCII is cut by display columns, as the engine cuts it.
+  LineColumns measured;
+  const LineColumns* columns = nullptr;
+  if (options.code_page != CodePage::kBytes && !IsAscii(seen)) {
+    measured.Measure(seen);
+    columns = &measured;
+  }
   for (int row = 1; row <= kFieldRowsRead; ++row) {
     const TableRow& field = settings.FieldTable().Row(row);
     if (field.start < 1 || field.length < 1) continue;
-    const std::string_view value = TrimSpaces(FieldCut(settings, seen, field));
+    const std::string_view value = TrimSpaces(FieldCut(settings, seen, field, columns));
     const std::string name = FieldName(row, field.type);
     if (field.type == kTypeCharacter) {
       if (value.find('"') != std::string_view::npos && !options.quote_doubling) {
@@ -155,11 +181,11 @@ std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
     // A word that runs across either edge of the range is cut.
     const int first = field.start;
     const int last = field.start + field.length - 1;
-    if (!IsBlankColumn(seen, first - 1) && !IsBlankColumn(seen, first)) {
+    if (!IsBlankColumn(seen, first - 1, columns) && !IsBlankColumn(seen, first, columns)) {
       doubtful.push_back({name + " may be cut short: column " + std::to_string(first - 1) +
                               " is not blank",
                           "--words or an earlier Start"});
-    } else if (!IsBlankColumn(seen, last + 1) && !IsBlankColumn(seen, last)) {
+    } else if (!IsBlankColumn(seen, last + 1, columns) && !IsBlankColumn(seen, last, columns)) {
       doubtful.push_back({name + " may be cut short: column " + std::to_string(last + 1) +
                               " is not blank",
                           "--words or a longer Length"});

@@ -48,6 +48,8 @@ struct CheckSummary {
   // there with error 5, and so does the check.
   uint64_t stopped_at_line = 0;
   int stopped_group_row = 0;
+  // With a code page: the lines holding bytes not valid in it, each written as U+FFFD.
+  uint64_t replaced = 0;
 };
 
 // Why the values a data line gives may be wrong, nothing when nothing looks wrong. First what

@@ -163,5 +163,35 @@ TEST_F(ConversionCheck, EachFindingNamesWhatSettlesIt) {
   }
 }
 
+// With a code page the check cuts as the conversion does, by display columns of the decoded
+// line, and counts and names the lines whose bad bytes were written as U+FFFD.
+TEST_F(ConversionCheck, CountsLinesWithBytesNotValidInTheCodePage) {
+  ConversionSettings settings = Settings().Field(1, 8, kTypeCharacter).Field(10, 4, kTypeNumeric);
+  settings.options.code_page = CodePage::kUnicode;
+  const std::string report =
+      "東京商事 12\r\n"   // 1 fine: eight columns, the amount after a blank
+      "M\xFCller   3\r\n"  // 2 a byte that is no UTF-8
+      "\xFF\r\n";         // 3 bad, and blank: counted, not listed
+  MemorySource source(report);
+  const CheckSummary summary = CheckReport(settings, source);
+  EXPECT_EQ(summary.written, 2u);
+  EXPECT_EQ(summary.replaced, 2u);
+  ASSERT_EQ(summary.suspects.size(), 1u);
+  EXPECT_EQ(summary.suspects[0].line, 2u);
+  EXPECT_EQ(summary.suspects[0].findings,
+            (std::vector<SuspectFinding>{
+                {"bytes not valid in Unicode (UTF-8, UTF-16 by its mark) are written as U+FFFD",
+                 "another --encoding"}}));
+  const std::vector<std::string> lines = CheckReportLines(settings, summary);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "        Bad bytes (U+FFFD)                   2"),
+            lines.end());
+  settings.options.code_page = CodePage::kBytes;
+  const std::vector<std::string> plain = CheckReportLines(settings, summary);
+  EXPECT_EQ(std::find_if(plain.begin(), plain.end(),
+                         [](const std::string& line) { return line.find("Bad bytes") != std::string::npos; }),
+            plain.end());
+}
+
 }  // namespace
 }  // namespace colsift::testing
