@@ -1,6 +1,7 @@
 #include "convert/conversion_plan.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "convert/line_patterns.h"
 #include "convert/pattern_scanner.h"
@@ -73,6 +74,31 @@ struct SplitTexts {
   PatternTexts patterns;  // the texts left to the matcher
 };
 
+// The texts compiled last and what they compiled to. Every converter of a run (each worker's,
+// each summary's, each preview line's) makes its own plan, and a compile takes milliseconds: the
+// same texts are compiled once. Throws RunError naming the first text that is no pattern.
+std::shared_ptr<const LinePatterns> CompiledPatterns(const PatternTexts& texts) {
+  static std::mutex mutex;
+  static std::vector<std::string> last_texts;
+  static std::shared_ptr<const LinePatterns> last;
+  std::vector<std::string> key(texts.phrases.begin(), texts.phrases.end());
+  key.insert(key.end(), texts.triggers.begin(), texts.triggers.end());
+  key.emplace_back(texts.utf8 ? "utf8" : "bytes");
+  {
+    std::lock_guard lock(mutex);
+    if (last && key == last_texts) return last;
+  }
+  LinePatterns::Compiled compiled = LinePatterns::Compile(texts);
+  if (!compiled.errors.empty()) {
+    throw RunError(err::kIllegalFunctionCall, DescribePatternError(compiled.errors.front()));
+  }
+  auto patterns = std::make_shared<const LinePatterns>(*compiled.patterns);
+  std::lock_guard lock(mutex);
+  last_texts = std::move(key);
+  last = patterns;
+  return patterns;
+}
+
 SplitTexts SplitPlainTexts(const ConversionSettings& settings) {
   SplitTexts split;
   split.patterns = TextsOf(settings);
@@ -133,12 +159,9 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
   if (plan.options.patterns) {
     SplitTexts split = SplitPlainTexts(settings);
     split.patterns.utf8 = unicode;
-    LinePatterns::Compiled compiled = LinePatterns::Compile(split.patterns);
-    if (!compiled.errors.empty()) {
-      throw RunError(err::kIllegalFunctionCall, DescribePatternError(compiled.errors.front()));
-    }
-    if (!compiled.patterns->Empty()) {
-      plan.line_patterns = std::make_shared<const LinePatterns>(*compiled.patterns);
+    std::shared_ptr<const LinePatterns> compiled = CompiledPatterns(split.patterns);
+    if (!compiled->Empty()) {
+      plan.line_patterns = std::move(compiled);
       // Patterns may look at any part of a line.
       plan.prefix_needed = kPatternsReach;
     }

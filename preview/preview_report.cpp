@@ -86,6 +86,7 @@ void PreviewReport::SettingsChanged() {
   values_at_.assign(1, GroupValues{});
   stop_line_ = 0;
   last_line_ = 0;
+  fill_start_ = 0;
 }
 
 bool PreviewReport::Line(uint64_t n, std::string& seen) {
@@ -115,15 +116,21 @@ std::optional<std::string> PreviewReport::DelimitedLine(uint64_t n, uint64_t* st
     // The engine keeps filled values only within a run: start it where they start afresh,
     // with the group values before that line.
     const uint64_t start = FillStart(n);
-    GroupValues values_before_start;
-    if (start > 1) {
-      GroupValues values;
-      const uint64_t from = NearestStart(start, values);
-      if (from < start) RunTo(from, values, start, values_before_start, stopped_at);
-      else values_before_start = values;
-      if (*stopped_at != 0) return std::nullopt;
+    if (start != fill_start_) {
+      fill_values_ = GroupValues{};
+      if (start > 1) {
+        GroupValues values;
+        const uint64_t from = NearestStart(start, values);
+        if (from < start) {
+          RunTo(from, values, start, fill_values_, stopped_at);
+        } else {
+          fill_values_ = values;
+        }
+        if (*stopped_at != 0) return std::nullopt;
+      }
+      fill_start_ = start;
     }
-    return RunTo(start, values_before_start, n, before, stopped_at);
+    return RunTo(start, fill_values_, n, before, stopped_at);
   }
   // The engine starts from the nearest values known before the line.
   GroupValues values;

@@ -63,6 +63,10 @@ class PreviewReport {
   // The values before the line asked for last, so that a walk down goes on from there.
   uint64_t last_line_ = 0;
   GroupValues last_values_;
+  // With fill-down: the line where the last run for a cursor line started, and the group
+  // values before it, so that the lines below one trigger line share them.
+  uint64_t fill_start_ = 0;
+  GroupValues fill_values_;
 };
 
 }  // namespace colsift

@@ -166,8 +166,9 @@ TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
   // Students by advisor: the advisor stands on the first student's line, the grade repeats
   // down as a ditto mark or nothing.
   std::string control_break;
-  for (int i = 1; i <= 3000; ++i) {
-    const std::string advisor = i % 900 == 1 ? "ADVISOR SMITH" + std::to_string(i % 7) : "";
+  // One advisor's students run across the checkpoint before line 1025.
+  for (int i = 1; i <= 1100; ++i) {
+    const std::string advisor = i % 100 == 1 ? "ADVISOR SMITH" + std::to_string(i % 7) : "";
     std::string line = advisor;
     line.resize(15, ' ');
     line += "s" + std::to_string(i);
@@ -214,7 +215,7 @@ TEST_F(PreviewReportTest, DelimitedLinesAreWhatTheConversionWrites) {
          s.options.fill_down = s.options.group_data = true;
          return s;
        }()},
-      {"patterns, words and empty numbers", ledger,
+      {"patterns, words and empty numbers past a checkpoint", ledger.substr(0, 40000),
        [] {
          ConversionSettings s = Settings()
                                     .Exclude("^page\\s+\\d+$")
