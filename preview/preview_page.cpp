@@ -14,6 +14,7 @@
 #include "preview/conversion_check.h"
 #include "preview/line_marks.h"
 #include "preview/preview_report.h"
+#include "preview/screen_cells.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/keys.h"
@@ -227,13 +228,14 @@ class PreviewView {
       console_.WriteText(Padded(n == 1 ? "(the report holds no line)" : "", kColumnsShown));
       return;
     }
+    const std::string cells = ScreenCells(seen, settings_.options.code_page);
     const auto [first, last] = HighlightOf(line);
     const int mark_low = std::min(mark_, column_);
     const int mark_high = std::max(mark_, column_);
     for (int i = 0; i < kColumnsShown; ++i) {
       const int c = left_ + i;
       const size_t at = static_cast<size_t>(c - 1);
-      const char byte = at < seen.size() ? seen[at] : ' ';
+      const char byte = at < cells.size() ? cells[at] : ' ';
       int fg = TextColor(line.kind);
       int bg = C(kWindowBg);
       if (c >= first && c <= last) {
@@ -289,7 +291,10 @@ class PreviewView {
     std::string text;
     int fg = C(kWrittenFg);
     if (written) {
-      text = *written;
+      // With a code page the output is UTF-8, shown as its characters.
+      text = ScreenCells(*written, settings_.options.code_page == CodePage::kBytes
+                                       ? CodePage::kBytes
+                                       : CodePage::kUnicode);
       if (text.size() > kOutputWidth) text = text.substr(0, kOutputWidth - 1) + "\xAF";
     } else {
       fg = C(kNothingWrittenFg);

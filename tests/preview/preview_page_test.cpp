@@ -65,6 +65,28 @@ TEST_F(PreviewPage, ShowsRulerMarksAndTheFieldColumns) {
   EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Top∙Bot {Space}Mark {F4}Check");
 }
 
+// In a code page the cells are the decoded characters, one a display column, so the ruler
+// and the field's highlight stand over the characters they count.
+TEST_F(PreviewPage, ShowsADecodedReportInDisplayColumns) {
+  ConversionSettings settings = Settings().Field(7, 6, kTypeCharacter);
+  settings.input_file_name = files_.WriteReport("┌──┬──────┐\r\n│東京│Müller│\r\n", "BOX.TXT");
+  settings.options.code_page = CodePage::kUnicode;
+  Key(kDown);
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  EXPECT_EQ(console_.RowText(10), "   │┌──┬──────┐");
+  EXPECT_EQ(console_.RowText(11), " ► ││? ? │Müller│");
+  EXPECT_TRUE(CellsColored(11, 11, 6, C(0), C(3)));  // report column c on screen column c + 4
+  // The line the conversion writes for the cursor's line, as the glyphs the screen has.
+  EXPECT_EQ(RowOf(console_.ScreenAtKey(1), 22), "\"Müller\"");
+  // The same bytes as they are: a cell a byte, as the PC showed them.
+  Reset();
+  settings.options.code_page = CodePage::kBytes;
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  EXPECT_EQ(console_.RowText(11), " ► │Γöéµ¥▒Σ║¼ΓöéM├╝llerΓöé");
+}
+
 TEST_F(PreviewPage, ShowsTheLineTheConversionWritesForTheCursorLine) {
   ConversionSettings settings = DirectorySettings(report_);
   MemorySource source(DirectoryListing());
