@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "convert/ascii_text.h"
+#include "convert/line_columns.h"
 #include "convert/line_transform.h"
+#include "convert/text_case.h"
+#include "convert/text_decoder.h"
 
 namespace colsift {
 
@@ -22,6 +26,25 @@ std::string LineInspector::SeenLine(std::string_view as_read) const {
 }
 
 LineClass LineInspector::Classify(std::string_view seen) const {
+  const CodePage page = settings_.options.code_page;
+  if (page != CodePage::kBytes && !IsAscii(seen)) {
+    // As the conversion tests a decoded line: its characters, upper-cased by Unicode.
+    TextDecoder decoder(page);
+    decoder.StartInsideReport();
+    std::string text;
+    decoder.Decode(seen, text);
+    decoder.Flush(text);
+    LineFacts facts;
+    facts.printable = HasVisibleCharacter(text);
+    if (facts.printable && !scanner_.Empty()) {
+      const std::string upper = UpperCase(text);
+      scanner_.Scan(upper.data(), upper.size(), facts);
+    }
+    if (facts.printable && !facts.excluded && matcher_) {
+      TakePatternHits(plan_, matcher_->Match(text), facts);
+    }
+    return ClassOf(text, facts);
+  }
   // The same two tests, in the same order, as the conversion loop makes.
   LineFacts facts;
   facts.printable = HasPrintable(seen.data(), seen.size());
@@ -38,7 +61,8 @@ LineClass LineInspector::ClassOf(std::string_view seen, const LineFacts& facts) 
   if (result.kind == LineKind::kExcluded) {
     // The scanner stops at the first phrase it meets in the line; the phrases are tried in
     // their numbered order, the plain ones and the patterns alike.
-    const std::string upper = UpperCased(seen);
+    const std::string upper =
+        settings_.options.code_page == CodePage::kBytes ? UpperCased(seen) : UpperCase(seen);
     for (const auto& [number, phrase] : phrases_) {
       if (upper.find(phrase) != std::string::npos) {
         result.phrase = number;

@@ -38,9 +38,9 @@ class LineInspector {
   // applied).
   std::string SeenLine(std::string_view as_read) const;
 
-  // Class of a line as SeenLine gives it.
+  // Class of a line as SeenLine gives it; with a code page, of the line decoded.
   LineClass Classify(std::string_view seen) const;
-  // Class of a line whose facts the engine found.
+  // Class of a line whose facts the engine found (with a code page, as it decoded the line).
   LineClass ClassOf(std::string_view seen, const LineFacts& facts) const;
 
   // True when the field table has a row that gives values, so data lines are written.

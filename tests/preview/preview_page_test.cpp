@@ -79,6 +79,13 @@ TEST_F(PreviewPage, ShowsADecodedReportInDisplayColumns) {
   EXPECT_TRUE(CellsColored(11, 11, 6, C(0), C(3)));  // report column c on screen column c + 4
   // The line the conversion writes for the cursor's line, as the glyphs the screen has.
   EXPECT_EQ(RowOf(console_.ScreenAtKey(1), 22), "\"Müller\"");
+  // A phrase with a letter beyond ASCII marks the line it excludes, ignoring case.
+  Reset();
+  settings.exclusions.Phrase(1) = "MÜLLER";
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  EXPECT_EQ(console_.RowText(11), "X 1││? ? │Müller│");
+  settings.exclusions.Phrase(1).clear();
   // The same bytes as they are: a cell a byte, as the PC showed them.
   Reset();
   settings.options.code_page = CodePage::kBytes;
