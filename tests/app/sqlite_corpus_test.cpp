@@ -120,6 +120,8 @@ TEST_F(SqliteRealReport, ManualPageTableGivesEveryCharacterOnce) {
       R"('DEL')" "\n");
   ConvertedByProgram(sqlite_, {"man-7-ascii-utf8", "captured/man-7-ascii.txt",
                                ManualPageAsciiTableInUtf8(), "man-7-ascii"});
+  ConvertedByProgram(sqlite_, {"man-7-ascii-tabs", "captured/man-7-ascii-tabs.txt",
+                               ManualPageAsciiTableInUtf8(true), "man-7-ascii"});
 }
 
 TEST_F(SqliteRealReport, ServicesKeepTheLinesThatEndInAComment) {

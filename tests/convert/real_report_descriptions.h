@@ -38,12 +38,14 @@ inline Settings ManualPageAsciiTable() {
       .Field(74, 10, C, "CHAR");
 }
 
-// The same table read as UTF-8: the columns are those one sees, the bar one of them.
-inline Settings ManualPageAsciiTableInUtf8() {
+// The same table read as UTF-8: the columns are those one sees, the bar one of them. With
+// `expand_tabs`, for the page as col -b writes it, with tabs at stops of display columns.
+inline Settings ManualPageAsciiTableInUtf8(bool expand_tabs = false) {
   ConversionOptions options;
   options.code_page = CodePage::kUnicode;
   options.patterns = true;
   options.quote_doubling = true;
+  options.expand_tabs = expand_tabs;
   return Settings()
       .WithOptions(options)
       .Exclude("!│")
@@ -126,6 +128,8 @@ inline std::vector<RealReport> RealReports() {
   return {
       {"man-7-ascii", "captured/man-7-ascii.txt", ManualPageAsciiTable()},
       {"man-7-ascii-utf8", "captured/man-7-ascii.txt", ManualPageAsciiTableInUtf8(),
+       "man-7-ascii"},
+      {"man-7-ascii-tabs", "captured/man-7-ascii-tabs.txt", ManualPageAsciiTableInUtf8(true),
        "man-7-ascii"},
       {"etc-services", "captured/etc-services.txt", ServicesFile()},
       {"ps-aux", "captured/ps-aux.txt", ProcessList()},
