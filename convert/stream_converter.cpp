@@ -38,6 +38,7 @@ class Utf16Source : public ByteSource {
       }
       block_.resize(capacity);
       const size_t got = source_.Read(block_.data(), capacity);
+      raw_read_ += got;
       if (got == 0) {
         decoder_.Flush(pending_);
         ended_ = true;
@@ -52,6 +53,8 @@ class Utf16Source : public ByteSource {
   }
 
   bool Decoding() const { return decoding_; }
+  // The bytes of the report read so far, before decoding.
+  uint64_t RawRead() const { return raw_read_; }
 
   // Reads the first bytes, which say whether the report is UTF-16.
   void Start(size_t capacity) {
@@ -63,6 +66,7 @@ class Utf16Source : public ByteSource {
       if (more == 0) break;
       got += more;
     }
+    raw_read_ = got;
     pending_.resize(got);
     const auto byte = [this](size_t i) { return static_cast<unsigned char>(pending_[i]); };
     decoding_ = got >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
@@ -82,6 +86,7 @@ class Utf16Source : public ByteSource {
   std::string pending_;  // bytes to hand out from taken_ on
   size_t taken_ = 0;
   std::string block_;
+  uint64_t raw_read_ = 0;
 };
 
 // Drops the zero bytes of the range in place; returns its new size.
@@ -119,8 +124,16 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
     Utf16Source text(source);
     text.Start(capacity_);
     // The stream decoder took the mark; what it gives starts inside the report.
-    if (text.Decoding()) decoder_->StartInsideReport();
-    Convert(text, sink, progress);
+    if (!text.Decoding()) {
+      Convert(text, sink, progress);
+      return counts_;
+    }
+    decoder_->StartInsideReport();
+    // Progress and the count are of the report's own bytes, as its size is.
+    ProgressFn raw_progress;
+    if (progress) raw_progress = [&](uint64_t) { progress(text.RawRead()); };
+    Convert(text, sink, raw_progress);
+    counts_.bytes_read = text.RawRead();
     return counts_;
   }
   Convert(source, sink, progress);

@@ -80,6 +80,8 @@ TEST(CodePageConversion, Utf16ReportsAreDecodedBeforeTheirLinesAreSplit) {
       {"BigEndian", CodePage::kUnicode, kNameAndAmount, be,
        "\"Müller\",1\r\n\"Đorđević\",2\r\n"},
   });
+  // The bytes counted, as progress shows them against the file's size, are the report's own.
+  EXPECT_EQ(RunEngine(InPage(kNameAndAmount, CodePage::kUnicode), le).counts.bytes_read, le.size());
 }
 
 // The same CP437 bytes converted as they are: today's conversion, byte for byte.
