@@ -139,7 +139,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
   const ConversionSettings settings = TextsInUtf8(given);
   const bool unicode = settings.options.code_page != CodePage::kBytes;
   const auto upper = [unicode](std::string_view text) {
-    return unicode ? UpperCase(text) : UpperCased(text);
+    return unicode ? UnicodeUpperCase(text) : UpperCased(text);
   };
   ConversionPlan plan;
   plan.options = settings.options;

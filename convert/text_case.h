@@ -14,7 +14,9 @@ namespace colsift {
 // they are. The result may be longer or shorter in bytes than the text.
 void AppendUpperCase(std::string_view text, std::string& out);
 
-inline std::string UpperCase(std::string_view text) {
+// The name says Unicode: editors/ has an ASCII UpperCase of the same signature, and two inline
+// definitions of one name would let the linker keep either.
+inline std::string UnicodeUpperCase(std::string_view text) {
   std::string out;
   AppendUpperCase(text, out);
   return out;

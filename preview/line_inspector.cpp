@@ -37,7 +37,7 @@ LineClass LineInspector::Classify(std::string_view seen) const {
     LineFacts facts;
     facts.printable = HasVisibleCharacter(text);
     if (facts.printable && !scanner_.Empty()) {
-      const std::string upper = UpperCase(text);
+      const std::string upper = UnicodeUpperCase(text);
       scanner_.Scan(upper.data(), upper.size(), facts);
     }
     if (facts.printable && !facts.excluded && matcher_) {
@@ -62,7 +62,7 @@ LineClass LineInspector::ClassOf(std::string_view seen, const LineFacts& facts) 
     // The scanner stops at the first phrase it meets in the line; the phrases are tried in
     // their numbered order, the plain ones and the patterns alike.
     const std::string upper =
-        settings_.options.code_page == CodePage::kBytes ? UpperCased(seen) : UpperCase(seen);
+        settings_.options.code_page == CodePage::kBytes ? UpperCased(seen) : UnicodeUpperCase(seen);
     for (const auto& [number, phrase] : phrases_) {
       if (upper.find(phrase) != std::string::npos) {
         result.phrase = number;

@@ -31,13 +31,13 @@ TEST(TextCase, UpperCasesEveryScriptCharacterForCharacter) {
       {"中文 ╔═╗ € 😀 MÜLLER", "中文 ╔═╗ € 😀 MÜLLER"},
       {"ab\xFF" "c\xC3", "AB\xFF" "C\xC3"},   // stray bytes copied as they are
   };
-  for (const CaseCase& c : cases) EXPECT_EQ(UpperCase(c.text), c.upper) << c.text;
+  for (const CaseCase& c : cases) EXPECT_EQ(UnicodeUpperCase(c.text), c.upper) << c.text;
 }
 
 TEST(TextCase, CaseBlindComparisonMatchesAcrossScripts) {
-  EXPECT_EQ(UpperCase("müller"), UpperCase("MÜLLER"));
-  EXPECT_EQ(UpperCase("Ärger ÖL"), UpperCase("ärger öl"));
-  EXPECT_NE(UpperCase("müller"), UpperCase("muller"));
+  EXPECT_EQ(UnicodeUpperCase("müller"), UnicodeUpperCase("MÜLLER"));
+  EXPECT_EQ(UnicodeUpperCase("Ärger ÖL"), UnicodeUpperCase("ärger öl"));
+  EXPECT_NE(UnicodeUpperCase("müller"), UnicodeUpperCase("muller"));
 }
 
 TEST(TextCase, AppendingKeepsWhatIsThere) {
