@@ -103,32 +103,40 @@ class CheckObserver : public LineObserver {
         for (int row = 1; row <= kGroupRows; ++row) {
           if (what.Triggers(row)) ++summary_.by_group_row.at(static_cast<size_t>(row - 1));
         }
+        // With group lines as data a trigger line is written too, and checked as one.
+        if (line.wrote) Written(line);
         break;
       case LineKind::kData:
         if (!line.wrote) {
           ++summary_.skipped;
           break;
         }
-        ++summary_.written;
-        std::vector<SuspectFinding> findings = SuspectFindings(settings_, line.seen);
-        if (line.replaced) {
-          // Written, but not as the report meant it: first among the doubts.
-          findings.insert(findings.begin(),
-                          {"bytes not valid in " +
-                               std::string(CodePageTitle(settings_.options.code_page)) +
-                               " are written as U+FFFD",
-                           "another --encoding"});
-        }
-        if (!findings.empty()) {
-          if (summary_.suspects.size() < CheckSummary::kMostSuspects) {
-            summary_.suspects.push_back({line.number, std::move(findings)});
-          }
-          ++summary_.suspect_count;
-        }
+        Written(line);
         break;
     }
   }
 
+ private:
+  // A line the conversion wrote: counted, and its values looked at.
+  void Written(const LineDecision& line) {
+    ++summary_.written;
+    std::vector<SuspectFinding> findings = SuspectFindings(settings_, line.seen);
+    if (line.replaced) {
+      // Written, but not as the report meant it: first among the doubts.
+      findings.insert(findings.begin(),
+                      {"bytes not valid in " +
+                           std::string(CodePageTitle(settings_.options.code_page)) +
+                           " are written as U+FFFD",
+                       "another --encoding"});
+    }
+    if (findings.empty()) return;
+    if (summary_.suspects.size() < CheckSummary::kMostSuspects) {
+      summary_.suspects.push_back({line.number, std::move(findings)});
+    }
+    ++summary_.suspect_count;
+  }
+
+ public:
   CheckSummary& Summary() { return summary_; }
 
  private:

@@ -193,5 +193,23 @@ TEST_F(ConversionCheck, CountsLinesWithBytesNotValidInTheCodePage) {
             plain.end());
 }
 
+// With group lines as data the trigger lines are written lines too, and their values checked.
+TEST_F(ConversionCheck, GroupLinesAsDataAreCountedAndCheckedAsWritten) {
+  const std::string report =
+      "ADVISOR SMITH  alice\r\n"
+      "               bob\"\r\n"
+      "ADVISOR JONES  carol\"\r\n";
+  ConversionSettings settings =
+      Settings().Group("ADVISOR", 9, 5, kTypeCharacter).Field(16, 6, kTypeCharacter);
+  settings.options.group_data = true;
+  MemorySource source(report);
+  const CheckSummary summary = CheckReport(settings, source);
+  EXPECT_EQ(summary.triggers, 2u);
+  EXPECT_EQ(summary.written, 3u);
+  ASSERT_EQ(summary.suspects.size(), 2u);
+  EXPECT_EQ(summary.suspects[0].line, 2u);
+  EXPECT_EQ(summary.suspects[1].line, 3u);
+}
+
 }  // namespace
 }  // namespace colsift::testing
