@@ -52,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (record_end == std::string_view::npos || record_end > kRecordSize) {
     record_end = rest.size() < kRecordSize ? rest.size() : kRecordSize;
   }
-  const ConversionSettings settings = fuzz::SettingsFromRecordBytes(rest.substr(0, record_end));
+  ConversionSettings settings = fuzz::SettingsFromRecordBytes(rest.substr(0, record_end));
+  // The model reads no regular expressions, and of the code pages only ISO-8859-1, whose bytes
+  // are their own code points: every other letter is fuzzed as that one.
+  settings.options.patterns = false;
+  if (settings.options.code_page != CodePage::kBytes) settings.options.code_page = CodePage::kLatin1;
   const size_t report_start = record_end + 2 <= rest.size() ? record_end + 2 : rest.size();
   const std::string report(rest.substr(report_start));
 
