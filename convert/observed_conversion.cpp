@@ -24,7 +24,7 @@ ConversionCounts StreamConverter::RunObserved(ByteSource& source, ByteSink& sink
   builder_.SetValues(incoming);
   observer_ = &observer;
   try {
-    Convert(source, sink, {});
+    ConvertReport(source, sink, {});
   } catch (const ConversionStopped&) {
   }
   observer_ = nullptr;

@@ -120,24 +120,29 @@ ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
                                       const ProgressFn& progress) {
   StepScope scope(step::kConversion);
   output_.Append(header_);
-  if (plan_.options.code_page == CodePage::kUnicode) {
-    Utf16Source text(source);
-    text.Start(capacity_);
-    // The stream decoder took the mark; what it gives starts inside the report.
-    if (!text.Decoding()) {
-      Convert(text, sink, progress);
-      return counts_;
-    }
-    decoder_->StartInsideReport();
-    // Progress and the count are of the report's own bytes, as its size is.
-    ProgressFn raw_progress;
-    if (progress) raw_progress = [&](uint64_t) { progress(text.RawRead()); };
-    Convert(text, sink, raw_progress);
-    counts_.bytes_read = text.RawRead();
-    return counts_;
-  }
-  Convert(source, sink, progress);
+  ConvertReport(source, sink, progress);
   return counts_;
+}
+
+void StreamConverter::ConvertReport(ByteSource& source, ByteSink& sink,
+                                    const ProgressFn& progress) {
+  if (plan_.options.code_page != CodePage::kUnicode) {
+    Convert(source, sink, progress);
+    return;
+  }
+  Utf16Source text(source);
+  text.Start(capacity_);
+  if (!text.Decoding()) {
+    Convert(text, sink, progress);
+    return;
+  }
+  // The stream decoder took the mark; what it gives starts inside the report.
+  decoder_->StartInsideReport();
+  // Progress and the count are of the report's own bytes, as its size is.
+  ProgressFn raw_progress;
+  if (progress) raw_progress = [&](uint64_t) { progress(text.RawRead()); };
+  Convert(text, sink, raw_progress);
+  counts_.bytes_read = text.RawRead();
 }
 
 ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,

@@ -54,6 +54,9 @@ class StreamConverter {
                                LineObserver& observer);
 
  private:
+  // Convert for a whole report: in kUnicode one that starts with a UTF-16 mark is decoded as
+  // it is read.
+  void ConvertReport(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
   void Convert(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
   void ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
   // Treats every whole line in [begin_, end_) and moves begin_ past it.

@@ -186,6 +186,18 @@ TEST_F(ConversionCheck, CountsLinesWithBytesNotValidInTheCodePage) {
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "        Bad bytes (U+FFFD)                   2"),
             lines.end());
+  // A UTF-16 report is checked as it converts: decoded before its lines are found.
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : std::u16string(u"東京商事 12\r\n\r\nMüller   3\r\n")) {
+    utf16 += static_cast<char>(unit & 0xFF), utf16 += static_cast<char>(unit >> 8);
+  }
+  MemorySource utf16_source(utf16);
+  const CheckSummary utf16_summary = CheckReport(settings, utf16_source);
+  EXPECT_EQ(utf16_summary.lines_read, 3u);
+  EXPECT_EQ(utf16_summary.blank, 1u);
+  EXPECT_EQ(utf16_summary.written, 2u);
+  EXPECT_EQ(utf16_summary.replaced, 0u);
+  EXPECT_EQ(utf16_summary.suspect_count, 0u);
   settings.options.code_page = CodePage::kBytes;
   const std::vector<std::string> plain = CheckReportLines(settings, summary);
   EXPECT_EQ(std::find_if(plain.begin(), plain.end(),
