@@ -53,8 +53,15 @@ uint64_t ChunkSize(uint64_t size, size_t threads) {
 
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
-                                   const ParallelPlan& plan) {
+                                   const ParallelPlan& asked) {
   StepScope scope(step::kConversion);
+  ParallelPlan plan = asked;
+  if (settings.options.fill_down) {
+    // A filled value may come from any line above: the whole file is one chunk on one worker,
+    // which still lets this thread write while it converts.
+    plan.threads = 1;
+    plan.chunk_size = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 1)), 1);
+  }
   ChunkBoard board(settings, source, plan);
   board.Start();
   ConversionCounts counts;

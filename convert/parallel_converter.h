@@ -25,7 +25,8 @@ uint64_t ChunkSize(uint64_t size, size_t threads);
 // chunk, with the same output and the same failures as ConvertStream: the lines before a
 // failing line are written and none after; a failure on a worker is reported here, on the
 // calling thread, for the first failing line in file order. Only the calling thread writes to
-// the sink and calls `progress`, which gets the bytes of input done so far.
+// the sink and calls `progress`, which gets the bytes of input done so far. With fill-down,
+// whose values may come from any line above, the whole source is one chunk on one worker.
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& plan);

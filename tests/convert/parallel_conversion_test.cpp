@@ -105,7 +105,8 @@ class Generator : public RandomChoices {
     o.group_data = Chance(20);  // group lines as data on both sides of a seam
     o.empty_numbers = Chance(20);
     o.words = Chance(20);
-    // Fill-down makes every line depend on all before it, so it never converts in chunks.
+    // Fill-down makes every line depend on all before it: one chunk on one worker.
+    o.fill_down = Chance(15);
     return s;
   }
 
