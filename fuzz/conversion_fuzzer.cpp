@@ -17,23 +17,6 @@ constexpr size_t kWriteSizes[] = {1, 7, 64, 1000, size_t{1} << 20};
 constexpr size_t kChunks[] = {1, 3, 17, 100, 4096, colsift::testing::kNoLimit};
 constexpr uint64_t kParallelChunks[] = {1, 2, 7, 64, 1000};
 
-// A report in memory that can be read at any offset, as a named regular file can.
-class OffsetSource : public colsift::ByteSource {
- public:
-  explicit OffsetSource(const std::string& bytes) : bytes_(bytes) {}
-  size_t Read(char*, size_t) override { return 0; }
-  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
-  bool CanReadAt() const override { return true; }
-  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override {
-    if (offset >= bytes_.size()) return 0;
-    const size_t n = std::min(capacity, bytes_.size() - static_cast<size_t>(offset));
-    std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  const std::string& bytes_;
-};
 
 }  // namespace
 

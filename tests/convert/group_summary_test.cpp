@@ -10,6 +10,7 @@
 
 #include "convert/chunk_seams.h"
 #include "convert/group_summary.h"
+#include "tests/convert/memory_streams.h"
 #include "tests/convert/type_codes.h"
 #include "tests/support/random_choices.h"
 
@@ -48,23 +49,6 @@ TEST(GroupSummary, ALaterStretchWinsWhereBothSetAColumn) {
   EXPECT_FALSE(unusable.Then(first).usable);
 }
 
-// A report held in memory that can be read at any offset.
-class OffsetSource : public ByteSource {
- public:
-  explicit OffsetSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  size_t Read(char*, size_t) override { return 0; }
-  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
-  bool CanReadAt() const override { return true; }
-  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override {
-    if (offset >= bytes_.size()) return 0;
-    const size_t n = std::min(capacity, bytes_.size() - static_cast<size_t>(offset));
-    std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-};
 
 // A line of the reports below and the value its trigger cuts, written out as the line is built.
 struct Line {

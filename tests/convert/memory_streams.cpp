@@ -59,4 +59,17 @@ size_t GeneratedLineSource::Read(char* buffer, size_t capacity) {
   return n;
 }
 
+size_t OffsetSource::Read(char* buffer, size_t capacity) {
+  const size_t n = ReadAt(position_, buffer, capacity);
+  position_ += n;
+  return n;
+}
+
+size_t OffsetSource::ReadAt(uint64_t offset, char* buffer, size_t capacity) const {
+  if (offset >= bytes_.size()) return 0;
+  const size_t n = std::min({capacity, chunk_, bytes_.size() - static_cast<size_t>(offset)});
+  std::memcpy(buffer, bytes_.data() + offset, n);
+  return n;
+}
+
 }  // namespace colsift::testing

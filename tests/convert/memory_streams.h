@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/byte_stream.h"
 
@@ -27,6 +28,23 @@ class MemorySource : public ByteSource {
   size_t fail_at_;
   size_t position_ = 0;
   size_t reads_ = 0;
+};
+
+// A report in memory that can be read at any offset, as a named regular file can, at most
+// `chunk` bytes a read; also from start to end.
+class OffsetSource : public ByteSource {
+ public:
+  explicit OffsetSource(std::string bytes, size_t chunk = kNoLimit)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  size_t Read(char* buffer, size_t capacity) override;
+  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
+  bool CanReadAt() const override { return true; }
+  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override;
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  uint64_t position_ = 0;
 };
 
 // Keeps everything written. With `limit` set it behaves like a disk that fills up: it accepts

@@ -26,31 +26,6 @@
 namespace colsift::testing {
 namespace {
 
-// A report in memory that can be read at any offset, at most `chunk` bytes a read, or from
-// start to end.
-class OffsetSource : public ByteSource {
- public:
-  explicit OffsetSource(std::string bytes, size_t chunk = kNoLimit)
-      : bytes_(std::move(bytes)), chunk_(chunk) {}
-  size_t Read(char* buffer, size_t capacity) override {
-    const size_t n = ReadAt(position_, buffer, capacity);
-    position_ += n;
-    return n;
-  }
-  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
-  bool CanReadAt() const override { return true; }
-  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) const override {
-    if (offset >= bytes_.size()) return 0;
-    const size_t n = std::min({capacity, chunk_, bytes_.size() - static_cast<size_t>(offset)});
-    std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  size_t chunk_;
-  uint64_t position_ = 0;
-};
 
 struct ParallelRun {
   std::string output;
