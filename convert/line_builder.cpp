@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "convert/text_case.h"
 #include "convert/value_copy.h"
@@ -61,6 +62,15 @@ bool HoldsDigit(std::string_view text) {
 
 // NumericOnly of a value whose sign may be written the way accounting reports write it.
 char* WriteSignedNumeric(char* out, std::string_view value) {
+  const std::optional<std::string_view> amount = AccountingAmount(value);
+  if (!amount) return WriteNumericOnly(out, value);
+  *out++ = '-';
+  return WriteNumericOnly(out, *amount);
+}
+
+}  // namespace
+
+std::optional<std::string_view> AccountingAmount(std::string_view value) {
   std::string_view amount = value;
   const size_t n = value.size();
   if (n >= 1 && value[n - 1] == '-') {
@@ -71,13 +81,10 @@ char* WriteSignedNumeric(char* out, std::string_view value) {
   } else if (n >= 2 && value[0] == '(' && value[n - 1] == ')') {
     amount = value.substr(1, n - 2);
   }
-  // A sign with no number beside it (a lone "-" or "CR") is no amount: leave it to NumericOnly.
-  if (amount.size() == n || !HoldsDigit(amount)) return WriteNumericOnly(out, value);
-  *out++ = '-';
-  return WriteNumericOnly(out, amount);
+  // A sign with no number beside it (a lone "-" or "CR") is no amount.
+  if (amount.size() == n || !HoldsDigit(amount)) return std::nullopt;
+  return amount;
 }
-
-}  // namespace
 
 char* WriteFormatted(char* out, std::string_view value, int16_t type,
                      const ConversionOptions& options) {

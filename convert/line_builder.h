@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ char* WriteFormatted(char* out, std::string_view value, int16_t type);
 // written with a leading minus instead.
 char* WriteFormatted(char* out, std::string_view value, int16_t type,
                      const ConversionOptions& options);
+
+// The amount of an "N" value written with an accounting sign (12.50-, 12.50CR in any letter
+// case, (12.50)) when the amount holds a digit; nothing for any other value. The signs option
+// writes it with a leading minus.
+std::optional<std::string_view> AccountingAmount(std::string_view value);
 
 // Writes NumericOnly(value) at `out` (room for value.size() + 1 bytes); returns its end.
 char* WriteNumericOnly(char* out, std::string_view value);

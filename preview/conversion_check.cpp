@@ -6,6 +6,7 @@
 
 #include "convert/ascii_text.h"
 #include "convert/conversion_plan.h"
+#include "convert/line_builder.h"
 #include "convert/line_columns.h"
 #include "convert/word_cut.h"
 #include "convert/line_observer.h"
@@ -45,17 +46,6 @@ bool IsUtf8(std::string_view text) {
     left -= used;
   }
   return true;
-}
-
-// 12-, 12CR or (12): a sign that only the signs option reads.
-bool HasAccountingSign(std::string_view value) {
-  const size_t n = value.size();
-  if (n >= 2 && value[n - 1] == '-') return true;
-  if (n >= 3 && (value[n - 2] == 'C' || value[n - 2] == 'c') &&
-      (value[n - 1] == 'R' || value[n - 1] == 'r')) {
-    return true;
-  }
-  return n >= 3 && value.front() == '(' && value.back() == ')';
 }
 
 // The bytes of `field` the conversion takes from the line, by columns or by words.
@@ -177,7 +167,7 @@ std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
       if (!options.empty_numbers) doubtful.push_back({name + " is blank, written as 0", "--empty-numbers"});
     } else if (!HasDigit(value)) {
       if (!options.empty_numbers) doubtful.push_back({name + " holds no digit", "--empty-numbers"});
-    } else if (HasAccountingSign(value)) {
+    } else if (AccountingAmount(value)) {  // a sign that only the signs option reads
       if (!options.signs) {
         doubtful.push_back({name + " loses the sign of " + std::string(value.substr(0, 20)),
                             "--signs"});
