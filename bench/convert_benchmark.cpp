@@ -44,9 +44,10 @@ const std::string& Ledger(bool crlf) {
   return crlf ? with_crlf : with_lf;
 }
 
-void BM_ConvertLedger(benchmark::State& state) {
-  const std::string& report = Ledger(state.range(0) != 0);
-  const ConversionSettings settings = LedgerSettings();
+// Converts `report` with `settings` each iteration; reports the input's bytes and the output's
+// size.
+void ConvertEachIteration(benchmark::State& state, const ConversionSettings& settings,
+                          const std::string& report) {
   size_t output = 0;
   for (auto _ : state) {
     StringSource source(report);
@@ -57,6 +58,10 @@ void BM_ConvertLedger(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * report.size()));
   state.counters["output_MB"] = static_cast<double>(output) / 1e6;
+}
+
+void BM_ConvertLedger(benchmark::State& state) {
+  ConvertEachIteration(state, LedgerSettings(), Ledger(state.range(0) != 0));
 }
 BENCHMARK(BM_ConvertLedger)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
@@ -79,20 +84,9 @@ ConversionSettings PhraseSettings(Phrases phrases) {
   return s;
 }
 
+// output_MB is the same for all three: the patterns select the lines the plain texts do.
 void BM_ConvertLedgerPhrases(benchmark::State& state, Phrases phrases) {
-  const std::string& report = Ledger(false);
-  const ConversionSettings settings = PhraseSettings(phrases);
-  size_t output = 0;
-  for (auto _ : state) {
-    StringSource source(report);
-    CountingSink sink;
-    ConvertStream(settings, source, sink);
-    output = sink.bytes();
-    benchmark::DoNotOptimize(output);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * report.size()));
-  // The same for all three: the patterns select the lines the plain texts do.
-  state.counters["output_MB"] = static_cast<double>(output) / 1e6;
+  ConvertEachIteration(state, PhraseSettings(phrases), Ledger(false));
 }
 BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, plain, Phrases::kPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, patterns_on, Phrases::kPatternsOn)
