@@ -18,15 +18,6 @@ std::string SignedNumber(int n) {
   return text;
 }
 
-// prefix + name + suffix, with the name shortened so that the message and what follows it
-// on the row (`trailer`, the marker) end inside the frame.
-std::string Fit(const std::string& prefix, const std::string& name, const std::string& suffix,
-                size_t trailer = 0) {
-  const size_t fixed = prefix.size() + suffix.size() + trailer;
-  const size_t room = fixed < kMessageWidth ? kMessageWidth - fixed : 0;
-  return prefix + ShortenInMiddle(name, room) + suffix;
-}
-
 // A name for the plain line: no trailing blanks, control bytes shown as \xNN so nothing
 // typed or stored reaches a terminal raw.
 std::string PlainName(const std::string& name) {
@@ -48,6 +39,13 @@ std::string PlainName(const std::string& name) {
 
 }  // namespace
 
+std::string FitMessage(const std::string& prefix, const std::string& name,
+                       const std::string& suffix, size_t trailer) {
+  const size_t fixed = prefix.size() + suffix.size() + trailer;
+  const size_t room = fixed < kMessageWidth ? kMessageWidth - fixed : 0;
+  return prefix + ShortenInMiddle(name, room) + suffix;
+}
+
 std::string ShortenInMiddle(const std::string& name, size_t width) {
   if (name.size() <= width) return name;
   if (width < 5) width = 5;
@@ -66,14 +64,16 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
   const bool device_failed = number == err::kDeviceFault || number == err::kDeviceTimeout;
   if (at_step == step::kOpenListing || (at_step == step::kWriteListing && device_failed)) {
     d.error_case = ErrorCase::kDevice;
-    d.message = Fit(" Output Device {", facts.typed_name, "} NOT READY or ILLEGAL REQUEST  {Enter}");
+    d.message = FitMessage(" Output Device {", facts.typed_name,
+                           "} NOT READY or ILLEGAL REQUEST  {Enter}");
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kPrintPrompt;
     d.plain_line = prefix + "output device " + PlainName(facts.typed_name) +
                    " not ready or illegal request";
   } else if (at_step == step::kLoadOpen && facts.batch_run) {
     d.error_case = ErrorCase::kMissingParameterFileUnattended;
-    d.message = Fit("Cannot find parameter file { ", facts.parameter_file_name, " },  {Enter}");
+    d.message =
+        FitMessage("Cannot find parameter file { ", facts.parameter_file_name, " },  {Enter}");
     d.wait = ErrorWait::kAnyKey;
     d.second_message = "Rerun in Manual Mode:  {Enter} ";
     d.resume = ResumePoint::kQuit;
@@ -81,8 +81,8 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
   } else if (at_step == step::kLoadOpen) {
     d.error_case = ErrorCase::kMissingParameterFileInteractive;
     d.marker = std::string(1, kMarker) + " ";
-    d.message = Fit("Cannot find parameter file { ", facts.parameter_file_name,
-                    " }, Create: {Y,N}: ", d.marker.size());
+    d.message = FitMessage("Cannot find parameter file { ", facts.parameter_file_name,
+                           " }, Create: {Y,N}: ", d.marker.size());
     d.wait = ErrorWait::kYesNo;
     d.resume = ResumePoint::kAskYesNo;
     d.plain_line = prefix + "cannot find parameter file " + PlainName(facts.parameter_file_name);
@@ -94,7 +94,7 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
     d.plain_line = prefix + "parameter file structure error: " + PlainName(facts.parameter_file_name);
   } else if (at_step == step::kOpenTypedInput) {
     d.error_case = ErrorCase::kInputFile;
-    d.message = Fit("Cannot find { ", facts.typed_name, " } to open, or illegal format");
+    d.message = FitMessage("Cannot find { ", facts.typed_name, " } to open, or illegal format");
     d.wait = ErrorWait::kPause;
     d.resume = ResumePoint::kInputPrompt;
     d.plain_line = prefix + "cannot find " + PlainName(facts.typed_name) +
@@ -107,13 +107,13 @@ ErrorDecision DecideRunError(const ErrorFacts& facts) {
     d.plain_line = prefix + "illegal format for open: " + PlainName(facts.typed_name);
   } else if (at_step == step::kOpenInput) {
     d.error_case = ErrorCase::kUnattendedInput;
-    d.message = Fit("Cannot find source: ", facts.input_file_name, " {Enter} ");
+    d.message = FitMessage("Cannot find source: ", facts.input_file_name, " {Enter} ");
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kQuit;
     d.plain_line = prefix + "cannot find source: " + PlainName(facts.input_file_name);
   } else if (at_step == step::kOpenOutput) {
     d.error_case = ErrorCase::kUnattendedOutput;
-    d.message = Fit("Illegal out designator: ", facts.output_file_name, " {Enter}");
+    d.message = FitMessage("Illegal out designator: ", facts.output_file_name, " {Enter}");
     d.wait = ErrorWait::kAnyKey;
     d.resume = ResumePoint::kQuit;
     d.plain_line = prefix + "illegal out designator: " + PlainName(facts.output_file_name);

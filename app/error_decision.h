@@ -71,4 +71,9 @@ inline constexpr size_t kMessageWidth = 76;
 // in the form "a...b" whatever `width` says, so a name never vanishes entirely).
 std::string ShortenInMiddle(const std::string& name, size_t width);
 
+// prefix + name + suffix, with the name shortened in the middle so that the message and what
+// follows it on the row (`trailer` cells, a marker) end inside the error box's frame.
+std::string FitMessage(const std::string& prefix, const std::string& name,
+                       const std::string& suffix, size_t trailer = 0);
+
 }  // namespace colsift

@@ -178,12 +178,7 @@ class Flow {
   // back, with every edit kept, so that it can be mended before anything is saved.
   FlowState RefuseBadPattern(const PatternError& bad) {
     ErrorDecision notice;
-    const std::string prefix = "Not a pattern: {";
-    const std::string suffix = "}  {Enter}";
-    notice.message =
-        prefix +
-        ShortenInMiddle(DescribePatternError(bad), kMessageWidth - prefix.size() - suffix.size()) +
-        suffix;
+    notice.message = FitMessage("Not a pattern: {", DescribePatternError(bad), "}  {Enter}");
     notice.wait = ErrorWait::kAnyKey;
     ShowRunError(console_, notice);
     if (bad.owner == PatternError::Owner::kPhrase) return FlowState::kExclusionPage;
