@@ -53,8 +53,8 @@ int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& t
   ThrowErrno(EEXIST);
 }
 
-}  // namespace
-
+// `name` with its symbolic links followed, to the file a chain of links ends at, whether or not
+// that file exists; `name` itself when it is no link. Gives up after 40 links, as the system does.
 std::string FollowSymbolicLinks(const std::string& name) {
   std::string path = name;
   for (int links = 0; links < kMaxSymbolicLinks; ++links) {
@@ -68,6 +68,8 @@ std::string FollowSymbolicLinks(const std::string& name) {
   }
   return path;
 }
+
+}  // namespace
 
 ReplacingFile ReplacingFile::Open(const std::string& name, Access access) {
   const int access_flags = access == Access::kReadWrite ? O_RDWR : O_WRONLY;

@@ -42,7 +42,6 @@ class ReplacingFile {
   // The existing file the temporary replaces, open as `access` said; -1 when the name was new
   // or the file is written in place.
   int ExistingDescriptor() const noexcept { return existing_fd_; }
-  const std::string& TemporaryName() const noexcept { return temporary_; }
 
   // Gives the name its new contents: with `durable`, the temporary reaches the disk before the
   // rename and the directory after it. Closes everything. Throws RunError; the name then keeps
@@ -60,9 +59,5 @@ class ReplacingFile {
   std::string target_;      // the name with its symbolic links followed
   std::string temporary_;   // empty when written in place
 };
-
-// `name` with its symbolic links followed (to the file a chain of links ends at, whether or not
-// that file exists); `name` itself when it is no link. Gives up after 40 links, as the system does.
-std::string FollowSymbolicLinks(const std::string& name);
 
 }  // namespace colsift::platform
