@@ -4,14 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace colsift {
+#include "platform/character_width.h"  // Start and Length count its columns
 
-// The display columns of one character, as the preview shows it and Start and Length count:
-// two for East Asian wide and fullwidth characters, none for combining marks and other
-// characters of no width (U+200B, U+FEFF), one for all else. Characters of ambiguous width
-// (Greek, box drawing, the euro sign) take one, as on a Western terminal, and so do control
-// characters, which the screen draws as a glyph of their own. The widths are utf8proc's.
-int CharacterColumns(char32_t code_point);
+namespace colsift {
 
 // True when the UTF-8 `line` holds something that makes it not blank: in the ASCII range a
 // byte from "!" to "z", as for lines of bytes; beyond it a letter, a digit or a punctuation

@@ -228,14 +228,14 @@ class PreviewView {
       console_.WriteText(Padded(n == 1 ? "(the report holds no line)" : "", kColumnsShown));
       return;
     }
-    const std::string cells = ScreenCells(seen, settings_.options.code_page);
+    const std::u32string cells = ScreenCells(seen, settings_.options.code_page);
     const auto [first, last] = HighlightOf(line);
     const int mark_low = std::min(mark_, column_);
     const int mark_high = std::max(mark_, column_);
     for (int i = 0; i < kColumnsShown; ++i) {
       const int c = left_ + i;
       const size_t at = static_cast<size_t>(c - 1);
-      const char byte = at < cells.size() ? cells[at] : ' ';
+      const char32_t character = at < cells.size() ? cells[at] : U' ';
       int fg = TextColor(line.kind);
       int bg = C(kWindowBg);
       if (c >= first && c <= last) {
@@ -251,7 +251,7 @@ class PreviewView {
         bg = C(kColumnCursorBg);
       }
       console_.SetColors(fg, bg);
-      console_.WriteText(std::string(1, byte == '\0' ? ' ' : byte));
+      console_.WriteCells(std::u32string_view(&character, 1));
     }
   }
 
@@ -289,13 +289,14 @@ class PreviewView {
     const std::optional<std::string> written =
         exists ? report_.DelimitedLine(cursor_, &stopped_at) : std::nullopt;
     std::string text;
+    std::u32string cells;
     int fg = C(kWrittenFg);
     if (written) {
       // With a code page the output is UTF-8, shown as its characters.
-      text = ScreenCells(*written, settings_.options.code_page == CodePage::kBytes
-                                       ? CodePage::kBytes
-                                       : CodePage::kUnicode);
-      if (text.size() > kOutputWidth) text = text.substr(0, kOutputWidth - 1) + "\xAF";
+      cells = ScreenCells(*written, settings_.options.code_page == CodePage::kBytes
+                                        ? CodePage::kBytes
+                                        : CodePage::kUnicode);
+      if (cells.size() > kOutputWidth) cells = cells.substr(0, kOutputWidth - 1) + U'\u00BB';
     } else {
       fg = C(kNothingWrittenFg);
       if (!exists) {
@@ -311,12 +312,14 @@ class PreviewView {
         text = "Nothing written: " + KindText(line);
       }
     }
+    if (!written) cells = ScreenCells(text, CodePage::kBytes);
+    cells.resize(kOutputWidth, U' ');
     console_.SetColors(fg, C(kOutputBg));
-    const std::string shown = Padded(text, kOutputWidth);
+    const std::u32string_view shown = cells;
     console_.MoveCursor(kOutputRow, 1);
-    console_.WriteText(shown.substr(0, kScreenColumns));
+    console_.WriteCells(shown.substr(0, kScreenColumns));
     console_.MoveCursor(kOutputRow + 1, 1);
-    console_.WriteText(shown.substr(kScreenColumns));
+    console_.WriteCells(shown.substr(kScreenColumns));
   }
 
   void DrawHelp() {

@@ -7,12 +7,12 @@
 
 namespace colsift {
 
-// A report line as the preview's cells show it: one code page 437 byte for each display
-// column, so that the ruler, the marks and the highlights, which count columns, stand over
-// the characters they name. With bytes as they are the line is its own cells, as the PC
-// showed it. In a code page the line is decoded: a character the screen has a glyph for is
-// that glyph, any other one "?", a wide character fills its second column with a blank, and a
-// character of no width (a combining mark) shows nothing of its own.
-std::string ScreenCells(std::string_view line, CodePage page);
+// A report line as the preview's cells show it: one element for each display column
+// (ScreenModel::WriteCells), so that the ruler, the marks and the highlights, which count
+// columns, stand over the characters they name. With bytes as they are each byte is its own
+// cell, as the PC showed it (a zero byte a blank). In a code page the line is decoded and shown
+// as its characters (screen/display_cells.h): a wide character fills two cells, a combining
+// mark goes with the letter before it.
+std::u32string ScreenCells(std::string_view line, CodePage page);
 
 }  // namespace colsift

@@ -9,7 +9,8 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 
 // The text console every screen is drawn on: 80x25 cells of code page 437 bytes, foreground
-// colours 0-31 (16-31 blinking), background 0-7, 1-based rows and columns.
+// colours 0-31 (16-31 blinking), background 0-7, 1-based rows and columns. A cell may also hold
+// a character beyond code page 437, for text in a report's own code page.
 class Console {
  public:
   virtual ~Console() = default;
@@ -22,6 +23,8 @@ class Console {
   virtual void WriteText(std::string_view cp437) = 0;
   // As WriteText, then column 1 of the next row; on the window's last row the window scrolls.
   virtual void WriteLine(std::string_view cp437) = 0;
+  // As WriteText, one cell for each character (ScreenModel::WriteCells).
+  virtual void WriteCells(std::u32string_view cells) = 0;
   virtual int CursorRow() const = 0;
   virtual int CursorColumn() const = 0;
   // Confines scrolling and ClearWindow to rows top..bottom.
@@ -30,7 +33,8 @@ class Console {
   // Blanks the window in the current colours; the cursor goes to its first row, column 1.
   virtual void ClearWindow() = 0;
 
-  // Returns at once: "" when no key waits, one byte for a character key, or byte 0 followed by
+  // Returns at once: "" when no key waits, one byte for a character key (its code page 437
+  // byte), the UTF-8 of a character that code page 437 has no byte for, or byte 0 followed by
   // the scan code for an extended key.
   virtual std::string ReadKey() = 0;
   // Blocks until a key arrives and returns it as ReadKey would.

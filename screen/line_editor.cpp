@@ -1,16 +1,54 @@
 #include "screen/line_editor.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "screen/display_cells.h"
+#include "screen/screen_model.h"
+
 namespace colsift {
 namespace {
 
 bool IsExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 
+// A key of a character that code page 437 has no byte for arrives as its UTF-8.
+bool IsCharacterBeyondCp437(const std::string& key) { return key.size() > 1 && !IsExtended(key); }
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// On an empty field the keys that end it: Backspace, Tab, Enter, Esc and every extended key.
+std::optional<KeyResult> EndingKey(const std::string& key) {
+  if (IsExtended(key)) return static_cast<unsigned char>(key[1]);
+  const char c = key[0];
+  if (key.size() == 1 && (c == kBackspace || c == kTab || c == kEnter || c == kEsc)) return c;
+  return std::nullopt;
+}
 
 // Shows the field's text in its visible cells, the last characters when it is too long.
 void ShowTail(Console& console, int row, int start, const std::string& typed, size_t width) {
   console.MoveCursor(row, start);
   console.WriteText(std::string_view(typed).substr(typed.size() - width));
+}
+
+// The UTF-8 of the character a key stands for.
+std::string CharacterOfKey(const std::string& key) {
+  if (key.size() > 1) return key;
+  const auto byte = static_cast<uint8_t>(key[0]);
+  if (byte < 0x80) return key;
+  std::string utf8;
+  AppendUtf8(utf8, Cp437Glyph(byte));
+  return utf8;
+}
+
+// The cells a text of characters shows in a field: all of them, or with `width` > 0 the last
+// `width` columns, a wide character cut at the left edge a blank.
+std::u32string FieldCells(const std::string& text, size_t width) {
+  std::u32string cells = DisplayCells(text);
+  if (width == 0 || cells.size() <= width) return cells;
+  cells.erase(0, cells.size() - width);
+  if (cells.front() == kRightHalf) cells.front() = U' ';
+  return cells;
 }
 
 }  // namespace
@@ -30,17 +68,14 @@ void EditLine(Console& console, int row, int column, int max_length, std::string
     const std::string key = console.WaitForKey();
     if (key.empty()) continue;
     if (typed.empty()) {
-      if (IsExtended(key)) {
-        result = static_cast<unsigned char>(key[1]);
-        return;
-      }
-      const char c = key[0];
-      if (c == kBackspace || c == kTab || c == kEnter || c == kEsc) {
-        result = c;
+      if (const std::optional<KeyResult> ending = EndingKey(key)) {
+        result = *ending;
         return;
       }
     }
-    if (IsExtended(key) || key[0] == kEsc || key[0] == kTab) continue;
+    if (IsExtended(key) || IsCharacterBeyondCp437(key) || key[0] == kEsc || key[0] == kTab) {
+      continue;
+    }
     if (key[0] == kBackspace) {
       typed.pop_back();
       if (width > 0 && typed.size() >= width) {
@@ -60,6 +95,65 @@ void EditLine(Console& console, int row, int column, int max_length, std::string
       console.MoveCursor(field_row, start + static_cast<int>(typed.size()) - 1);
       console.WriteText(std::string_view(&key[0], 1));
     }
+  }
+  if (!typed.empty()) {
+    text = typed;
+    result = kTextAccepted;
+  }
+}
+
+void EditCharacters(Console& console, int row, int column, size_t max_bytes,
+                    const StoredSize& stored_size, std::string& text, KeyResult& result,
+                    int visible_width) {
+  text.clear();
+  result = kNoKey;
+  console.MoveCursor(row, column);
+  const int field_row = console.CursorRow();
+  const int start = console.CursorColumn();
+  const auto width = static_cast<size_t>(visible_width > 0 ? visible_width : 0);
+  std::string typed;
+  std::vector<size_t> ends;  // where each character typed ends in `typed`
+  size_t stored = 0;
+  size_t shown = 0;  // the cells the field showed last
+
+  const auto show = [&] {
+    const std::u32string cells = FieldCells(typed, width);
+    console.MoveCursor(field_row, start);
+    console.WriteCells(cells);
+    // Cells the text showed before and no longer does are emptied (code 0 shows empty).
+    if (cells.size() < shown) console.WriteText(std::string(shown - cells.size(), '\0'));
+    shown = cells.size();
+    console.MoveCursor(field_row, std::min(start + static_cast<int>(shown), kScreenColumns));
+  };
+
+  while (stored < max_bytes) {
+    const std::string key = console.WaitForKey();
+    if (key.empty()) continue;
+    if (typed.empty()) {
+      if (const std::optional<KeyResult> ending = EndingKey(key)) {
+        result = *ending;
+        return;
+      }
+    }
+    if (IsExtended(key) || key == "\x1b" || key == "\t") continue;
+    if (key == "\b") {
+      ends.pop_back();
+      typed.resize(ends.empty() ? 0 : ends.back());
+      stored = stored_size(typed).value_or(0);
+      show();
+      continue;
+    }
+    if (key == "\r") break;
+    const std::string candidate = typed + CharacterOfKey(key);
+    const std::optional<size_t> size = stored_size(candidate);
+    if (!size || *size > max_bytes) {
+      console.Beep();
+      continue;
+    }
+    typed = candidate;
+    ends.push_back(typed.size());
+    stored = *size;
+    show();
   }
   if (!typed.empty()) {
     text = typed;

@@ -16,6 +16,7 @@ class ModelConsole : public Console {
   void MoveCursor(int row, int column) override { model_.MoveCursor(row, column); }
   void WriteText(std::string_view cp437) override { model_.WriteText(cp437); }
   void WriteLine(std::string_view cp437) override { model_.WriteLine(cp437); }
+  void WriteCells(std::u32string_view cells) override { model_.WriteCells(cells); }
   int CursorRow() const override { return model_.CursorRow(); }
   int CursorColumn() const override { return model_.CursorColumn(); }
   void SetTextWindow(int top, int bottom) override { model_.SetTextWindow(top, bottom); }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/character_width.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
+#include "screen/cp437.h"
 
 namespace colsift {
 namespace {
@@ -30,18 +32,48 @@ void ScreenModel::MoveCursor(int row, int column) {
   column_ = column;
 }
 
-void ScreenModel::WriteText(std::string_view cp437) {
-  for (char c : cp437) {
-    if (column_ > kScreenColumns) {
-      column_ = 1;
-      NextRow();
-    }
-    Cell& cell = CellAt(row_, column_);
-    cell.code = static_cast<uint8_t>(c);
-    cell.foreground = static_cast<uint8_t>(foreground_);
-    cell.background = static_cast<uint8_t>(background_);
-    ++column_;
+Cell& ScreenModel::NextCell() {
+  if (column_ > kScreenColumns) {
+    column_ = 1;
+    NextRow();
   }
+  Cell& cell = CellAt(row_, column_);
+  cell.foreground = static_cast<uint8_t>(foreground_);
+  cell.background = static_cast<uint8_t>(background_);
+  cell.character = 0;
+  ++column_;
+  return cell;
+}
+
+void ScreenModel::WriteText(std::string_view cp437) {
+  for (char c : cp437) NextCell().code = static_cast<uint8_t>(c);
+}
+
+void ScreenModel::WriteCells(std::u32string_view cells) {
+  for (const char32_t character : cells) {
+    Cell& cell = NextCell();
+    const int glyph = character < 0x80 ? static_cast<int>(character) : Cp437FromGlyph(character);
+    if (glyph >= 0) {
+      cell.code = static_cast<uint8_t>(glyph);
+    } else {
+      cell.code = character == kRightHalf ? ' ' : '?';
+      cell.character = character;
+    }
+  }
+}
+
+char32_t ScreenModel::ShownCharacter(int row, int column) const {
+  const Cell& cell = At(row, column);
+  if (cell.character == 0) return Cp437Glyph(cell.code);
+  if (cell.character == kRightHalf) {
+    const bool covered = column > 1 && CharacterColumns(At(row, column - 1).character) == 2;
+    return covered ? 0 : U' ';
+  }
+  if (CharacterColumns(cell.character) == 2) {
+    const bool whole = column < kScreenColumns && At(row, column + 1).character == kRightHalf;
+    return whole ? cell.character : U' ';
+  }
+  return cell.character;
 }
 
 void ScreenModel::WriteLine(std::string_view cp437) {

@@ -8,11 +8,17 @@
 
 namespace colsift {
 
-// One character cell of the PC text screen.
+// Stands in a cell for the second column of the wide character in the cell before it.
+inline constexpr char32_t kRightHalf = 0x110000;
+
+// One character cell of the PC text screen. A character that code page 437 has no glyph for
+// (text decoded from a report or typed in its code page) keeps its code point beside the
+// byte, which is then "?" for readers of bytes.
 struct Cell {
   uint8_t code = ' ';
   uint8_t foreground = 7;  // 0-31, 16-31 blinking
   uint8_t background = 0;  // 0-7
+  char32_t character = 0;  // 0: the cell shows `code`; else this character, or kRightHalf
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -33,6 +39,10 @@ class ScreenModel {
   void MoveCursor(int row, int column);
   void WriteText(std::string_view cp437);
   void WriteLine(std::string_view cp437);
+  // Writes one cell for each element, as WriteText does bytes: a character with a code page
+  // 437 glyph becomes that byte, any other is kept as the cell's character, and kRightHalf
+  // takes the second cell of the wide character before it.
+  void WriteCells(std::u32string_view cells);
   void SetTextWindow(int top, int bottom);
   void ResetTextWindow();
   void ClearWindow();
@@ -46,9 +56,17 @@ class ScreenModel {
 
   // The cell at a 1-based row and column (throws RunError outside the screen).
   const Cell& At(int row, int column) const;
+  // The glyph a screen shows in a cell: the glyph of its byte, or its own character; 0 in the
+  // second cell of a wide character, which the character in the cell before covers. A wide
+  // character without its second cell (cut by the screen's edge or overwritten) and a second
+  // cell without its character show as blanks.
+  char32_t ShownCharacter(int row, int column) const;
 
  private:
   Cell& CellAt(int row, int column);
+  // The cell at the cursor, wrapping to the next row after column 80, in the current colours;
+  // the cursor moves past it.
+  Cell& NextCell();
   void NextRow();
   void ScrollWindowUp();
 

@@ -176,15 +176,19 @@ void TerminalConsole::Paint() {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = model_.At(row, column);
-      Cell& shown = painted_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)];
-      if (painted_valid_ && shown == cell) continue;
-      shown = cell;
+      // Compared as shown: a wide character's second cell shows differently when the cell
+      // before it changes.
+      const PaintedCell now{model_.ShownCharacter(row, column), cell.foreground, cell.background};
+      PaintedCell& shown = painted_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)];
+      if (painted_valid_ && shown == now) continue;
+      shown = now;
+      if (now.glyph == 0) continue;  // covered by the wide character painted before it
       const TerminalLook look = LookOf(cell.foreground, cell.background, depth_);
       attr_t attributes = A_NORMAL;
       if (look.bold) attributes |= A_BOLD;
       if (look.blink) attributes |= A_BLINK;
       if (look.reverse) attributes |= A_REVERSE;
-      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.code)), L'\0'};
+      const wchar_t glyph[2] = {static_cast<wchar_t>(now.glyph), L'\0'};
       cchar_t character;
       setcchar(&character, glyph, attributes, PairOf(look, depth_), nullptr);
       mvwadd_wch(stdscr, row - 1, column - 1, &character);

@@ -50,7 +50,14 @@ class TerminalConsole : public ModelConsole {
   std::optional<std::string> NextKey(int timeout_ms);
   std::string KeyAfterEscape();
 
-  std::array<Cell, kScreenRows * kScreenColumns> painted_{};
+  // What each terminal cell was last painted with: the glyph shown and the colours.
+  struct PaintedCell {
+    char32_t glyph = 0;
+    uint8_t foreground = 0;
+    uint8_t background = 0;
+    friend bool operator==(const PaintedCell&, const PaintedCell&) = default;
+  };
+  std::array<PaintedCell, kScreenRows * kScreenColumns> painted_{};
   bool painted_valid_ = false;
   bool too_small_ = false;
   bool open_ = false;

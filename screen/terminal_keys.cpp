@@ -48,8 +48,15 @@ std::string PcKeyFromCharacter(char32_t character) {
   if (character == 0x7F || character == U'\b') return "\b";
   if (character < 0x80) return std::string(1, static_cast<char>(character));
   const int code = Cp437FromGlyph(character);
-  if (code < 0) return "";
-  return std::string(1, static_cast<char>(code));
+  if (code >= 0) return std::string(1, static_cast<char>(code));
+  // Other text arrives as its UTF-8, for the fields that take a report's own characters;
+  // control codes beyond ASCII, surrogates and what is past Unicode are dropped.
+  const bool text = character >= 0xA0 && character <= 0x10FFFF &&
+                    !(character >= 0xD800 && character <= 0xDFFF);
+  if (!text) return "";
+  std::string utf8;
+  AppendUtf8(utf8, character);
+  return utf8;
 }
 
 }  // namespace colsift

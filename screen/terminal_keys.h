@@ -14,8 +14,8 @@ inline constexpr int kUnknownScanCode = 255;
 std::string PcKeyFromTerminalKey(int key_code);
 
 // The PC key for a character the terminal sent: Enter as "\r" whether CR or LF, Backspace as
-// "\b" whether DEL or BS, other control codes as themselves, text as its code page 437 byte.
-// "" for a character code page 437 can't hold (it is dropped).
+// "\b" whether DEL or BS, other control codes as themselves, text as its code page 437 byte,
+// other text as its UTF-8. "" for a control code beyond ASCII or what is no character.
 std::string PcKeyFromCharacter(char32_t character);
 
 }  // namespace colsift

@@ -66,11 +66,16 @@ std::string VirtualConsole::RowBytes(int row) const {
 }
 
 std::string VirtualConsole::RowText(int row) const {
-  std::string bytes = RowBytes(row);
-  // Code 0 shows as a blank too, so it trims like one.
-  size_t end = bytes.find_last_not_of(std::string_view(" \0", 2));
-  bytes.resize(end == std::string::npos ? 0 : end + 1);
-  return Cp437ToUtf8(bytes);
+  std::string text;
+  size_t shown = 0;  // the length of the text up to its last glyph that is not a blank
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const char32_t glyph = model_.ShownCharacter(row, column);
+    if (glyph == 0) continue;  // covered by a wide character
+    AppendUtf8(text, glyph);
+    if (glyph != U' ') shown = text.size();
+  }
+  text.resize(shown);
+  return text;
 }
 
 std::string VirtualConsole::ScreenText() const {

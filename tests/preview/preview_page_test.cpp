@@ -75,7 +75,7 @@ TEST_F(PreviewPage, ShowsADecodedReportInDisplayColumns) {
   Key(kF2);
   ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
   EXPECT_EQ(console_.RowText(10), "   │┌──┬──────┐");
-  EXPECT_EQ(console_.RowText(11), " ► ││? ? │Müller│");
+  EXPECT_EQ(console_.RowText(11), " ► ││東京│Müller│");
   EXPECT_TRUE(CellsColored(11, 11, 6, C(0), C(3)));  // report column c on screen column c + 4
   // The line the conversion writes for the cursor's line, as the glyphs the screen has.
   EXPECT_EQ(RowOf(console_.ScreenAtKey(1), 22), "\"Müller\"");
@@ -84,7 +84,7 @@ TEST_F(PreviewPage, ShowsADecodedReportInDisplayColumns) {
   settings.exclusions.Phrase(1) = "MÜLLER";
   Key(kF2);
   ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
-  EXPECT_EQ(console_.RowText(11), "X 1││? ? │Müller│");
+  EXPECT_EQ(console_.RowText(11), "X 1││東京│Müller│");
   settings.exclusions.Phrase(1).clear();
   // The same bytes as they are: a cell a byte, as the PC showed them.
   Reset();
@@ -199,7 +199,7 @@ TEST_F(PreviewPage, F2OnTheTablePageOpensThePreviewAndRedrawsThePageAsItWas) {
 
 TEST_F(PreviewPage, F2OnTheExclusionPageMarksLinesAndComesBackToTheSameEntry) {
   ConversionSettings settings = DirectorySettings(report_);
-  ShowExclusions(console_, settings.exclusions);
+  ShowExclusions(console_, settings);
   Keys({kDown, kDown});  // entry 3
   Key(kF2);
   Key(kF2);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/run_error.h"
+#include "screen/screen_model.h"
 #include "screen/virtual_console.h"
 
 namespace colsift {
@@ -96,6 +97,46 @@ TEST(ConsoleModel, OutOfRangeArgumentsAreIllegalFunctionCalls) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.ErrorNumber(), 5);
   }
+}
+
+TEST(ConsoleModel, CellsKeepCharactersBeyondCodePage437) {
+  VirtualConsole console;
+  console.MoveCursor(3, 1);
+  console.WriteCells(U"é│Đ");
+  // What code page 437 has is its byte; anything else is "?" to a reader of bytes.
+  EXPECT_EQ(console.RowBytes(3).substr(0, 3), "\x82\xB3?");
+  EXPECT_EQ(console.RowText(3), "é│Đ");
+}
+
+TEST(ConsoleModel, AWideCharacterShowsOnlyWithItsSecondCell) {
+  struct Case {
+    const char* name;
+    std::u32string cells;
+    std::u32string over;  // written afterwards at column 2, when not empty
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"whole", {U'東', kRightHalf, U'x'}, U"", "東x"},
+      {"second cell without its character", {kRightHalf, U'x'}, U"", " x"},
+      {"character without its second cell", {U'東', U'x'}, U"", " x"},
+      {"second cell overwritten", {U'東', kRightHalf, U'x'}, U"y", " yx"},
+  };
+  for (const Case& c : cases) {
+    VirtualConsole console;
+    console.MoveCursor(3, 1);
+    console.WriteCells(c.cells);
+    if (!c.over.empty()) {
+      console.MoveCursor(3, 2);
+      console.WriteCells(c.over);
+    }
+    EXPECT_EQ(console.RowText(3), c.shown) << c.name;
+  }
+  // Cut by the screen's edge: the second cell wraps to the next row.
+  VirtualConsole console;
+  console.MoveCursor(3, 80);
+  console.WriteCells(std::u32string{U'東', kRightHalf});
+  EXPECT_EQ(console.Model().ShownCharacter(3, 80), U' ');
+  EXPECT_EQ(console.Model().ShownCharacter(4, 1), U' ');
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ TEST(EditLine, EndsWithTheKeyResultOfTheTable) {
       {"erased field takes Esc again", 40, {"a", "\b", "\x1b"}, kEsc, ""},
       {"erased field takes PgUp again", 40, {"a", "b", "\b", "\b", ExtendedKey(kPgUp)}, kPgUp, ""},
       {"control character is text", 40, {"\x01", "\r"}, kTextAccepted, "\x01"},
+      {"character beyond code page 437 ignored", 40, {"\xC4\x90", "a", "\r"}, kTextAccepted,
+       "a"},
   };
   for (const EditCase& c : cases) {
     VirtualConsole console;
@@ -132,6 +135,85 @@ TEST(EditLine, VisibleWidthShowsTheTailWhileLonger) {
   EXPECT_EQ(text, typed);
   EXPECT_EQ(console.RowBytes(23).substr(44, 31), typed.substr(9));
   EXPECT_EQ(console.RowText(23).size(), 75u);  // nothing past the visible cells
+}
+
+// Stores like a single-byte code page that has no "€": every other character one byte.
+std::optional<size_t> OneByteEachButEuro(std::string_view text) {
+  if (text.find("€") != std::string_view::npos) return std::nullopt;
+  size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters;
+}
+
+// Stores UTF-8 as it is.
+std::optional<size_t> Utf8Bytes(std::string_view text) { return text.size(); }
+
+TEST(EditCharacters, TakesCharactersWithinTheBytesTheStoreHas) {
+  struct Case {
+    const char* name;
+    StoredSize stored_size;
+    size_t max_bytes;
+    std::vector<std::string> keys;
+    KeyResult result;
+    std::string text;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"code page 437 byte is its glyph", Utf8Bytes, 10, {"M", "\x81", "\r"}, kTextAccepted,
+       "Mü", 0},
+      {"other character arrives as UTF-8", Utf8Bytes, 10, {"\xC4\x90", "o", "\r"},
+       kTextAccepted, "Đo", 0},
+      {"character past the bytes refused", Utf8Bytes, 3, {"a", "b", "\xC3\xA9", "\r"},
+       kTextAccepted, "ab", 1},
+      {"full store accepts without Enter", Utf8Bytes, 4, {"a", "b", "\xC3\xA9"}, kTextAccepted,
+       "abé", 0},
+      {"character the store lacks refused", OneByteEachButEuro, 10, {"1", "€", "2", "\r"},
+       kTextAccepted, "12", 1},
+      {"bytes are counted as stored", OneByteEachButEuro, 3, {"\x81", "\x81", "\x81"},
+       kTextAccepted, "üüü", 0},
+      {"Backspace drops a whole character", Utf8Bytes, 10, {"a", "東", "\b", "\r"},
+       kTextAccepted, "a", 0},
+      {"empty field ends on Esc", Utf8Bytes, 10, {"\x1b"}, kEsc, "", 0},
+      {"erased field takes Up again", Utf8Bytes, 10, {"東", "\b", ExtendedKey(kUp)}, kUp, "", 0},
+  };
+  for (const Case& c : cases) {
+    VirtualConsole console;
+    for (const std::string& key : c.keys) console.QueueKey(key);
+    console.QueueText("z");  // must stay unread
+    std::string text = "stale";
+    KeyResult result = -1;
+    EditCharacters(console, 5, 10, c.max_bytes, c.stored_size, text, result);
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(console.KeysLeft(), 1u) << c.name;
+    EXPECT_EQ(console.BeepCount(), c.beeps) << c.name;
+  }
+}
+
+TEST(EditCharacters, ShowsCharactersInDisplayColumnsAndEmptiesWhatBackspaceTakes) {
+  VirtualConsole console;
+  console.MoveCursor(5, 1);
+  console.WriteText(std::string(40, '.'));
+  for (const char* key : {"a", "東", "é", "京"}) console.QueueKey(key);
+  console.QueueKey("\b");
+  console.QueueKey("\b");
+  std::string text;
+  KeyResult result = 0;
+  EXPECT_THROW(EditCharacters(console, 5, 10, 32, Utf8Bytes, text, result), ScriptExhausted);
+  EXPECT_EQ(console.RowText(5), "........." "a東   " + std::string(25, '.'));
+  EXPECT_EQ(console.RowBytes(5).substr(9, 6), std::string("a? ") + std::string(3, '\0'));
+}
+
+TEST(EditCharacters, VisibleWidthKeepsTheLastColumnsInView) {
+  VirtualConsole console;
+  for (const char* key : {"a", "b", "東", "c", "京"}) console.QueueKey(key);
+  console.QueueKey("\r");
+  std::string text;
+  KeyResult result = 0;
+  EditCharacters(console, 5, 10, 32, Utf8Bytes, text, result, 4);
+  EXPECT_EQ(text, "ab東c京");
+  // Seven columns in a field of four: the last four, 東 cut at the left edge a blank.
+  EXPECT_EQ(console.RowText(5), std::string(10, ' ') + "c京");
 }
 
 TEST(WaitKey, YesNoBeepsAtOtherKeysAndReturnsUpperCase) {

@@ -37,7 +37,8 @@ TEST(TerminalKeys, CharactersBecomePcKeys) {
       {U'\r', "\r"},  {U'\n', "\r"},         {0x7F, "\b"},      {U'\b', "\b"},
       {U'\t', "\t"},  {U'\x1b', "\x1b"},     {U'\x01', "\x01"}, {U'a', "a"},
       {U'~', "~"},    {U'é', "\x82"},        {U'£', "\x9c"},    {U'░', "\xb0"},
-      {U'€', ""},     {U'\u4e2d', ""},
+      {U'€', "\xe2\x82\xac"}, {U'\u4e2d', "\xe4\xb8\xad"}, {U'\U0001F600', "\xf0\x9f\x98\x80"},
+      {0x85, ""},     {0xD800, ""},          {0x110000, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PcKeyFromCharacter(c.character), c.pc_key) << static_cast<unsigned>(c.character);
