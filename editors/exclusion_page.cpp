@@ -6,6 +6,7 @@
 #include "editors/pages.h"
 #include "editors/pattern_check.h"
 #include "editors/side_pages.h"
+#include "editors/stored_text.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
@@ -24,9 +25,11 @@ constexpr int kPhraseColumn = 27;
 
 int RowOf(int entry) { return kFirstEntryRow - 1 + entry; }
 
-// The entry's stored text, never wider than its field.
-std::string ShownPhrase(const ExclusionList& exclusions, int entry) {
-  return exclusions.Phrase(entry).substr(0, kPhraseWidth);
+// The entry's stored text in its field, in the colours set.
+void ShowPhrase(Console& console, const ConversionSettings& settings, int entry) {
+  console.MoveCursor(RowOf(entry), kPhraseColumn);
+  WriteStoredText(console, settings.exclusions.Phrase(entry), kPhraseWidth,
+                  settings.options.code_page);
 }
 
 void ShowLegend(Console& console) {
@@ -40,7 +43,7 @@ void ShowLegend(Console& console) {
 
 }  // namespace
 
-void ShowExclusions(Console& console, const ExclusionList& exclusions) {
+void ShowExclusions(Console& console, const ConversionSettings& settings) {
   StepScope scope(step::kShowExclusions);
   console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
@@ -49,7 +52,9 @@ void ShowExclusions(Console& console, const ExclusionList& exclusions) {
     console.MoveCursor(RowOf(entry), kEntryColumn);
     std::string number = std::to_string(entry);
     if (number.size() < 2) number.insert(0, 1, ' ');
-    console.WriteText(number + ". " + FitToWidth(exclusions.Phrase(entry), kPhraseWidth) + " ");
+    console.WriteText(number + ". ");
+    ShowPhrase(console, settings, entry);
+    console.WriteText(" ");
   }
 }
 
@@ -68,19 +73,18 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
         console.MoveCursor(RowOf(previous), kMarkerColumn);
         console.WriteText(" ");
         console.SetColors(C(kEntryFg), C(kEntryBg));
-        console.MoveCursor(RowOf(previous), kPhraseColumn);
-        console.WriteText(ShownPhrase(exclusions, previous));
+        ShowPhrase(console, settings, previous);
       }
       console.SetColors(C(kMarkerFg), C(kWindowBg));
       console.MoveCursor(RowOf(current), kMarkerColumn);
       console.WriteText(kMarker);
       console.SetColors(C(kCurrentFg), C(kCurrentBg));
-      console.MoveCursor(RowOf(current), kPhraseColumn);
-      console.WriteText(ShownPhrase(exclusions, current));
+      ShowPhrase(console, settings, current);
 
       std::string typed;
       KeyResult key = kNoKey;
-      EditLine(console, RowOf(current), kPhraseColumn, kPhraseWidth, typed, key);
+      EditText(console, settings.options.code_page, RowOf(current), kPhraseColumn, kPhraseWidth,
+               typed, key);
       previous = current;
       if (problem_shown) {
         ShowLegend(console);
@@ -89,9 +93,11 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
 
       switch (key) {
         case kTextAccepted:
-          exclusions.Phrase(current) = FitToWidth(typed, kPhraseWidth);
+          exclusions.Phrase(current) =
+              FitToWidth(TypedTextToStore(typed, settings.options.code_page), kPhraseWidth);
           if (settings.options.patterns) {
-            if (const auto problem = CheckTypedPattern(PatternRole::kPhrase, typed)) {
+            if (const auto problem = CheckTypedPattern(
+                    PatternRole::kPhrase, typed, settings.options.code_page != CodePage::kBytes)) {
               // The entry keeps the text and the cursor, for the text to be mended.
               ShowPatternProblem(console, *problem);
               problem_shown = true;

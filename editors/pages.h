@@ -18,7 +18,7 @@ void ShowSampleCaption(Console& console);
 
 // The exclusion page of the settings' phrases. EditExclusions returns kPgUp, kPgDn or kEsc;
 // F1, F2 and F3 open their side pages (side_pages.h).
-void ShowExclusions(Console& console, const ExclusionList& exclusions);
+void ShowExclusions(Console& console, const ConversionSettings& settings);
 KeyResult EditExclusions(Console& console, ConversionSettings& settings);
 
 // The table pages; `table` is kGroupIdTable or kFieldTable. EditTable returns kPgUp, kPgDn or

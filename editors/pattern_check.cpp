@@ -1,13 +1,13 @@
 #include "editors/pattern_check.h"
 
+#include "convert/line_patterns.h"
+
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"
 
 namespace colsift {
 namespace {
-
-PatternTextCheck pattern_text_check = nullptr;
 
 // The legend box's inside on row 23: columns 2 to 79.
 constexpr int kProblemRow = 23;
@@ -16,11 +16,11 @@ constexpr size_t kProblemWidth = 76;
 
 }  // namespace
 
-void SetPatternTextCheck(PatternTextCheck check) { pattern_text_check = check; }
-
-std::optional<std::string> CheckTypedPattern(PatternRole role, std::string_view text) {
-  if (pattern_text_check == nullptr) return std::nullopt;
-  return pattern_text_check(role, text);
+std::optional<std::string> CheckTypedPattern(PatternRole role, std::string_view text,
+                                             bool utf8) {
+  return CheckPatternText(
+      role == PatternRole::kPhrase ? PatternError::Owner::kPhrase : PatternError::Owner::kTrigger,
+      text, utf8);
 }
 
 void ShowPatternProblem(Console& console, const std::string& problem) {

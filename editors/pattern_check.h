@@ -10,14 +10,12 @@ namespace colsift {
 
 // With the patterns option, a phrase or a group id text typed on a page is refused when it is
 // no pattern: a beep and what is wrong on row 23, over the page's legend, with the text kept in
-// its entry for correction. The patterns are compiled where the conversion lies, above the
-// pages, so the program hands the check down; without one every text passes.
+// its entry for correction. The conversion's own compiler judges it.
 enum class PatternRole { kPhrase, kGroupText };
-using PatternTextCheck = std::optional<std::string> (*)(PatternRole role, std::string_view text);
-void SetPatternTextCheck(PatternTextCheck check);
 
-// What is wrong with `text` as a pattern of `role` ("missing )"), or nothing.
-std::optional<std::string> CheckTypedPattern(PatternRole role, std::string_view text);
+// What is wrong with `text` as a pattern of `role` ("missing )"), or nothing; `utf8` when the
+// text is UTF-8, typed for a report read in a code page.
+std::optional<std::string> CheckTypedPattern(PatternRole role, std::string_view text, bool utf8);
 
 // Beeps and writes "Not a pattern: " and `problem` on row 23 inside the legend box; the page
 // draws its legend again at its next key.

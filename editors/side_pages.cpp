@@ -26,7 +26,7 @@ void ShowHelpOf(Console& console, int table) {
 void RedrawPage(Console& console, const ConversionSettings& settings, int table) {
   console.SetColors(C(kWindowFg), C(kWindowBg));
   if (table == PreviewTarget::kExclusionPage) {
-    ShowExclusions(console, settings.exclusions);
+    ShowExclusions(console, settings);
   } else {
     DrawTable(console, settings, table);
   }

@@ -7,6 +7,7 @@
 #include "editors/pages.h"
 #include "editors/side_pages.h"
 #include "editors/pattern_check.h"
+#include "editors/stored_text.h"
 #include "editors/table_cells.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
@@ -66,20 +67,21 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
     while (!restart) {
       if (previous.screen_row != 0) {
         console.SetColors(C(kEntryFg), C(kEntryBg));
-        RedrawCell(console, rows, table, previous);
+        RedrawCell(console, settings, table, previous);
       }
       previous = PlaceOf(table, cursor);
       console.SetColors(C(kCurrentFg), C(kCurrentBg));
-      RedrawCell(console, rows, table, previous);
+      RedrawCell(console, settings, table, previous);
 
+      const CodePage page = cursor.cell == kTextCell ? settings.options.code_page : CodePage::kBytes;
+      const int width = layout.cell_widths.at(static_cast<size_t>(cursor.cell));
       std::string typed;
       KeyResult key = kNoKey;
-      EditLine(console, previous.screen_row, previous.screen_column,
-               layout.cell_widths.at(static_cast<size_t>(cursor.cell)), typed, key);
+      EditText(console, page, previous.screen_row, previous.screen_column, width, typed, key);
       const bool pattern_text =
           settings.options.patterns && table == kGroupIdTable && cursor.cell == kTextCell;
       // A pattern's \d \s \w keep their case: upper-cased they would mean the opposite.
-      typed = pattern_text ? UpperCasePattern(typed) : UpperCase(typed);
+      typed = UpperCasedTyped(typed, page, static_cast<size_t>(width), pattern_text);
       if (problem_shown) {
         ShowTableLegend(console, table);
         problem_shown = false;
@@ -87,13 +89,14 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
 
       switch (key) {
         case kTextAccepted:
-          if (!StoreCellValue(rows.Row(cursor.row), cursor.cell, typed)) {
+          if (!StoreCellValue(rows.Row(cursor.row), cursor.cell, TypedTextToStore(typed, page))) {
             console.Beep();
             break;
           }
-          RedrawCell(console, rows, table, previous);
+          RedrawCell(console, settings, table, previous);
           if (pattern_text) {
-            if (const auto problem = CheckTypedPattern(PatternRole::kGroupText, typed)) {
+            if (const auto problem = CheckTypedPattern(PatternRole::kGroupText, typed,
+                                                       page != CodePage::kBytes)) {
               ShowPatternProblem(console, *problem);
               problem_shown = true;
               break;

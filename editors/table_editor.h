@@ -35,7 +35,8 @@ TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key);
 void ShowTableLegend(Console& console, int table);
 
 // Prints the stored value of the cell at `place` in the current colours.
-void RedrawCell(Console& console, const ExtractTable& rows, int table, const CellPlace& place);
+void RedrawCell(Console& console, const ConversionSettings& settings, int table,
+                const CellPlace& place);
 
 // Opens a blank row at `row`, shifting the rows below it down; beeps and changes nothing when the
 // table's last row has text.

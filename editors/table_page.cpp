@@ -4,6 +4,7 @@
 
 #include "editors/glyphs.h"
 #include "editors/pages.h"
+#include "editors/stored_text.h"
 #include "editors/table_cells.h"
 #include "editors/table_editor.h"
 #include "platform/step_number.h"
@@ -14,6 +15,20 @@
 #include "settings/table_layout.h"
 
 namespace colsift {
+namespace {
+
+// A row's text cell at the cursor: as the cell's format writes it with bytes as they are, as
+// its characters in the cell's columns with a code page.
+void ShowTextCell(Console& console, CodePage page, int table, const TableRow& row) {
+  if (page == CodePage::kBytes) {
+    console.WriteText(CellText(table, row, kTextCell));
+  } else {
+    WriteStoredText(console, row.text, LayoutOfTable(table).cell_widths[kTextCell], page);
+  }
+}
+
+}  // namespace
+
 void DrawTable(Console& console, const ConversionSettings& settings, int table) {
   StepScope scope(step::kDrawTable);
   const TableLayout& layout = LayoutOfTable(table);
@@ -30,6 +45,11 @@ void DrawTable(Console& console, const ConversionSettings& settings, int table) 
       const int n = TableLayout::kRowsPerWindow * window + window_row;
       console.MoveCursor(TableLayout::ScreenRowOfRow(n), left);
       console.WriteText(ShownTableRow(table, n, rows.Row(n)));
+      if (settings.options.code_page != CodePage::kBytes) {
+        // The text as its characters, over its bytes.
+        console.MoveCursor(TableLayout::ScreenRowOfRow(n), layout.CellColumn(window, kTextCell));
+        ShowTextCell(console, settings.options.code_page, table, rows.Row(n));
+      }
     }
   }
 }
@@ -51,10 +71,16 @@ void ShowTableLegend(Console& console, int table) {
               C(kLegendTextFg));
 }
 
-void RedrawCell(Console& console, const ExtractTable& rows, int table, const CellPlace& place) {
+void RedrawCell(Console& console, const ConversionSettings& settings, int table,
+                const CellPlace& place) {
   StepScope scope(step::kRedrawCell);
+  const TableRow& row = settings.tables.at(static_cast<size_t>(table)).Row(place.table_row);
   console.MoveCursor(place.screen_row, place.screen_column);
-  console.WriteText(CellText(table, rows.Row(place.table_row), place.cell));
+  if (place.cell == kTextCell) {
+    ShowTextCell(console, settings.options.code_page, table, row);
+  } else {
+    console.WriteText(CellText(table, row, place.cell));
+  }
 }
 
 }  // namespace colsift

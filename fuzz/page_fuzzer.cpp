@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     KeyResult result = 0;
     if (page == 0) {
-      ShowExclusions(console, settings.exclusions);
+      ShowExclusions(console, settings);
       result = EditExclusions(console, settings);
     } else {
       DrawTable(console, settings, page - 1);

@@ -26,7 +26,7 @@ class ExclusionPage : public PageTest {
  protected:
   // Runs the page from the start, as the run flow does.
   KeyResult Run() {
-    ShowExclusions(console_, exclusions_);
+    ShowExclusions(console_, settings_);
     return EditExclusions(console_, settings_);
   }
   // The entry (1 to 12) whose row carries the marker; 0 when none or more than one does.
@@ -49,7 +49,7 @@ TEST_F(ExclusionPage, ShowsTwelveNumberedEntriesInTheirFields) {
   exclusions_.Phrase(1) = Padded("Volume");
   exclusions_.Phrase(2) = "<DIR>";
   exclusions_.Phrase(12) = "A PHRASE LONGER THAN THIRTY-TWO CHARACTERS";
-  ShowExclusions(console_, exclusions_);
+  ShowExclusions(console_, settings_);
 
   EXPECT_EQ(Rows(9, 11), std::string(22, ' ') + " 1. Volume\n" + std::string(22, ' ') +
                              " 2. <DIR>\n" + std::string(22, ' ') + " 3.\n");

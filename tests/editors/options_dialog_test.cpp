@@ -175,7 +175,7 @@ TEST_F(OptionsDialog, F3OnTheExclusionPageOpensItAndRedrawsThePage) {
   Key(kF3);
   Keys(" \x1b");
   Keys({kPgDn});
-  ShowExclusions(console_, exclusions);
+  ShowExclusions(console_, settings);
   EXPECT_EQ(EditExclusions(console_, settings), kPgDn);
   EXPECT_EQ(options, ConversionOptions{.quote_doubling = true});
   EXPECT_EQ(exclusions.Phrase(1).substr(0, 5), "Page ");

@@ -20,18 +20,16 @@ class PatternEntry : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    pages_ = MakeEditorPages();  // hands the pages the conversion's pattern check
     settings_.options.patterns = true;
   }
 
-  std::unique_ptr<RunPages> pages_;
   ConversionSettings settings_;
 };
 
 TEST_F(PatternEntry, APhraseThatIsNoPatternIsRefusedAndKeptOnItsEntry) {
   Keys("(DIR\rD(I)R\r");
   Keys("\x1b");
-  ShowExclusions(console_, settings_.exclusions);
+  ShowExclusions(console_, settings_);
   EXPECT_EQ(EditExclusions(console_, settings_), kEsc);
   // When the mended text is begun, the message stands on row 23 and the marker on entry 1.
   const std::string& refused = console_.ScreenAtKey(5);
@@ -47,7 +45,7 @@ TEST_F(PatternEntry, APhraseThatIsNoPatternIsRefusedAndKeptOnItsEntry) {
 TEST_F(PatternEntry, WithoutTheOptionAnyTextIsAPhrase) {
   settings_.options.patterns = false;
   Keys("(DIR\r\x1b");
-  ShowExclusions(console_, settings_.exclusions);
+  ShowExclusions(console_, settings_);
   EXPECT_EQ(EditExclusions(console_, settings_), kEsc);
   EXPECT_EQ(console_.BeepCount(), 0);
   EXPECT_EQ(settings_.exclusions.Phrase(1).substr(0, 4), "(DIR");

@@ -64,7 +64,7 @@ TEST_F(StepNumbers, FailureInsideAPageLeavesThatRoutinesStepInForce) {
       {"sample caption", 11, 48,
        [](FailingConsole& c, ConversionSettings&) { ShowSample(c, true); }, 2000},
       {"exclusion rows", 9, 23,
-       [](FailingConsole& c, ConversionSettings& s) { ShowExclusions(c, s.exclusions); }, 3000},
+       [](FailingConsole& c, ConversionSettings& s) { ShowExclusions(c, s); }, 3000},
       {"exclusion editor", 9, 20,
        [](FailingConsole& c, ConversionSettings& s) { EditExclusions(c, s); }, 4000},
       {"exclusion keys", 0, 0,
@@ -128,7 +128,7 @@ TEST_F(StepNumbers, CallersStepIsBackAfterEachPageReturns) {
   Keys({kIns, kDel, kF1, kF1, kPgDn});
   EXPECT_EQ(EditTable(console_, settings, kFieldTable), kPgDn);
   EXPECT_EQ(CurrentStep(), 60);
-  ShowExclusions(console_, settings.exclusions);
+  ShowExclusions(console_, settings);
   Keys({kF1, kF1, kPgUp});
   EXPECT_EQ(EditExclusions(console_, settings), kPgUp);
   EXPECT_EQ(CurrentStep(), 60);
