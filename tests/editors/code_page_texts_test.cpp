@@ -1,0 +1,140 @@
+// The pages with a code page set: texts shown and typed as characters, stored in the code
+// page's bytes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editors/pages.h"
+#include "page_test_support.h"
+
+namespace colsift {
+namespace {
+
+using testing::PageTest;
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+class CodePageTexts : public PageTest {
+ protected:
+  // Types `keys` into phrase 1 and leaves the page with PgDn.
+  void TypePhrase(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) console_.QueueKey(key);
+    Key(kPgDn);
+    ShowExclusions(console_, settings_);
+    ASSERT_EQ(EditExclusions(console_, settings_), kPgDn);
+  }
+  // Types `keys` into the text cell of group row 1 and leaves the page with PgDn.
+  void TypeGroupText(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) console_.QueueKey(key);
+    Key(kPgDn);
+    DrawTable(console_, settings_, kGroupIdTable);
+    ASSERT_EQ(EditTable(console_, settings_, kGroupIdTable), kPgDn);
+  }
+  const std::string& GroupText() const { return settings_.tables[kGroupIdTable].Row(1).text; }
+
+  ConversionSettings settings_;
+};
+
+// "ü" arrives from the terminal as its code page 437 byte, "Đ" and "東" as UTF-8.
+const std::vector<std::string> kMuller = {"M", "\x81", "l", "l", "e", "r", "\r"};
+
+TEST_F(CodePageTexts, APhraseIsStoredInTheBytesOfTheCodePage) {
+  struct Case {
+    const char* name;
+    CodePage page;
+    std::vector<std::string> keys;
+    std::string stored;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"bytes as they are", CodePage::kBytes, kMuller, "M\x81ller", 0},
+      {"CP437", CodePage::kCp437, kMuller, "M\x81ller", 0},
+      {"CP850", CodePage::kCp850, kMuller, "M\x81ller", 0},
+      {"Windows-1252", CodePage::kCp1252, kMuller, "M\xFCller", 0},
+      {"Latin-1", CodePage::kLatin1, kMuller, "M\xFCller", 0},
+      {"Unicode", CodePage::kUnicode, kMuller, "M\xC3\xBCller", 0},
+      {"Unicode beyond code page 437", CodePage::kUnicode, {"\xC4\x90", "\xE6\x9D\xB1", "\r"},
+       "\xC4\x90\xE6\x9D\xB1", 0},
+      {"euro in Windows-1252", CodePage::kCp1252, {"\xE2\x82\xAC", "5", "\r"}, "\x80" "5", 0},
+      {"euro refused in Latin-1", CodePage::kLatin1, {"\xE2\x82\xAC", "5", "\r"}, "5", 1},
+      {"box drawing refused in Windows-1252", CodePage::kCp1252, {"\xB3", "x", "\r"}, "x", 1},
+      {"a character beyond code page 437 ignored with bytes", CodePage::kBytes,
+       {"\xC4\x90", "x", "\r"}, "x", 0},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    settings_ = ConversionSettings();
+    settings_.options.code_page = c.page;
+    TypePhrase(c.keys);
+    EXPECT_EQ(settings_.exclusions.Phrase(1), Padded(c.stored, 32)) << c.name;
+    EXPECT_EQ(console_.BeepCount(), c.beeps) << c.name;
+  }
+}
+
+TEST_F(CodePageTexts, APhraseTakesNoMoreCharactersThanItsBytesHold) {
+  settings_.options.code_page = CodePage::kUnicode;
+  // Sixteen "é" are the field's 32 bytes and end it by themselves, on 16 columns.
+  TypePhrase(std::vector<std::string>(16, "\xC3\xA9"));
+  EXPECT_EQ(settings_.exclusions.Phrase(1).size(), 32u);
+  EXPECT_EQ(console_.RowText(9), std::string(22, ' ') + " 1. " + [] {
+              std::string text;
+              for (int i = 0; i < 16; ++i) text += "é";
+              return text;
+            }());
+  EXPECT_EQ(console_.BeepCount(), 0);
+}
+
+TEST_F(CodePageTexts, StoredTextsAreShownAsTheirCharactersInTheirColumns) {
+  settings_.options.code_page = CodePage::kCp850;
+  settings_.exclusions.Phrase(1) = Padded("Stra\xE1" "e \xD1", 32);  // ß and Ð in CP850
+  settings_.tables[kGroupIdTable].Row(1) = {"GR\x99\xE1" "E", 3, 5, kTypeCharacter};
+  ShowExclusions(console_, settings_);
+  EXPECT_EQ(console_.RowText(9), std::string(22, ' ') + " 1. Straße Ð");
+  EXPECT_EQ(console_.RowColors(9), "7/1*22 1/7*37 7/1*21");  // the field keeps its 32 columns
+  Reset();
+  DrawTable(console_, settings_, kGroupIdTable);
+  EXPECT_EQ(console_.RowText(10), std::string(18, ' ') + " 1. GRÖßE                     3      5      C");
+  // A UTF-8 text of wide characters fills its columns, not its bytes.
+  Reset();
+  settings_.options.code_page = CodePage::kUnicode;
+  settings_.exclusions.Phrase(1) = Padded("東京", 32);
+  ShowExclusions(console_, settings_);
+  EXPECT_EQ(console_.RowText(9), std::string(22, ' ') + " 1. 東京");
+  EXPECT_EQ(console_.RowColors(9), "7/1*22 1/7*37 7/1*21");
+}
+
+TEST_F(CodePageTexts, GroupTextsAreUpperCasedWhereTheCodePageHasTheCapital) {
+  struct Case {
+    const char* name;
+    CodePage page;
+    bool patterns;
+    std::vector<std::string> keys;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"ASCII letters only with bytes", CodePage::kBytes, false, {"m", "\x81", "\r"}, "M\x81"},
+      {"Windows-1252", CodePage::kCp1252, false, {"m", "\x81", ",", "z", "o", "\x89", "\r"},
+       "M\xDC,ZO\xCB"},
+      {"capital the code page lacks", CodePage::kCp437, false, {"\x98", "a", "\r"}, "\x98" "A"},
+      {"Unicode", CodePage::kUnicode, false, {"\xC4\x91", "\xC3\xB6", "\r"}, "\xC4\x90\xC3\x96"},
+      {"pattern classes keep their case", CodePage::kUnicode, true, {"\\", "w", "\x81", "\r"},
+       "\\w\xC3\x9C"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    settings_ = ConversionSettings();
+    settings_.options.code_page = c.page;
+    settings_.options.patterns = c.patterns;
+    TypeGroupText(c.keys);
+    EXPECT_EQ(GroupText(), c.stored) << c.name;
+    EXPECT_EQ(console_.BeepCount(), 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace colsift
