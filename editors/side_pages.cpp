@@ -4,6 +4,7 @@
 
 #include "editors/options_dialog.h"
 #include "editors/pages.h"
+#include "editors/stored_text.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"
 
@@ -48,10 +49,13 @@ SidePageEnd OpenSidePage(Console& console, ConversionSettings& settings, KeyResu
       preview_opener(console, settings, target);
       RedrawPage(console, settings, target.table);
       return SidePageEnd::kPageRedrawn;
-    case kF3:
+    case kF3: {
+      const CodePage before = settings.options.code_page;
       EditOptions(console, settings.options);
+      RecodeTexts(settings, before);
       RedrawPage(console, settings, target.table);
       return SidePageEnd::kPageRestarts;
+    }
     default:
       break;
   }

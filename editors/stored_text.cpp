@@ -122,6 +122,29 @@ std::string UpperCasedTyped(std::string_view typed, CodePage page, size_t width,
   return upper;
 }
 
+void RecodeTexts(ConversionSettings& settings, CodePage from) {
+  const CodePage to = settings.options.code_page;
+  if (to == from) return;
+  // The pages show bytes as they are as code page 437, ASCII control codes as themselves.
+  const CodePage read_as = from == CodePage::kBytes ? CodePage::kCp437 : from;
+  const CodePage write_as = to == CodePage::kBytes ? CodePage::kCp437 : to;
+  const auto recode = [read_as, write_as](std::string& text, size_t width) {
+    const std::string characters = StoredTextAsUtf8(text, read_as);
+    // Bytes the old page leaves undefined would be lost to U+FFFD.
+    if (TextInCodePage(characters, read_as) != text) return;
+    std::optional<std::string> recoded = TextInCodePage(characters, write_as);
+    if (!recoded) return;
+    while (recoded->size() > width && recoded->back() == ' ') recoded->pop_back();
+    if (recoded->size() <= width) text = std::move(*recoded);
+  };
+  for (std::string& phrase : settings.exclusions.phrases) recode(phrase, kPhraseWidth);
+  for (size_t table = 0; table < settings.tables.size(); ++table) {
+    for (TableRow& row : settings.tables[table].rows) {
+      recode(row.text, static_cast<size_t>(kTextWidth.at(table)));
+    }
+  }
+}
+
 void WriteStoredText(Console& console, std::string_view stored, int width, CodePage page) {
   const auto columns = static_cast<size_t>(width);
   if (page == CodePage::kBytes) {

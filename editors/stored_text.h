@@ -7,6 +7,7 @@
 #include "screen/console.h"
 #include "screen/line_editor.h"
 #include "settings/code_page.h"
+#include "settings/conversion_settings.h"
 
 namespace colsift {
 
@@ -40,6 +41,12 @@ std::string TypedTextToStore(std::string_view typed, CodePage page);
 // where the code page has the capital and the text still fits `width` bytes. With `pattern`
 // the character after a backslash keeps its case (\d \s \w name classes of characters).
 std::string UpperCasedTyped(std::string_view typed, CodePage page, size_t width, bool pattern);
+
+// The code page of the settings changed from `from`: every text is stored again in the new
+// one, so that it shows and matches as the same characters (with bytes as they are the texts
+// were code page 437, as the pages showed them). A text that the new page can't hold, or not
+// within its field's bytes once trailing blanks are dropped, keeps its bytes.
+void RecodeTexts(ConversionSettings& settings, CodePage from);
 
 // Writes a stored text at the cursor in exactly `width` columns, cut or filled with blanks.
 void WriteStoredText(Console& console, std::string_view stored, int width, CodePage page);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editors/pages.h"
+#include "editors/stored_text.h"
 #include "page_test_support.h"
 
 namespace colsift {
@@ -134,6 +135,52 @@ TEST_F(CodePageTexts, GroupTextsAreUpperCasedWhereTheCodePageHasTheCapital) {
     EXPECT_EQ(GroupText(), c.stored) << c.name;
     EXPECT_EQ(console_.BeepCount(), 0) << c.name;
   }
+}
+
+TEST_F(CodePageTexts, ChoosingAnotherCodePageStoresTheTextsAgainAsTheSameCharacters) {
+  struct Case {
+    const char* name;
+    CodePage from;
+    CodePage to;
+    std::string text;
+    std::string stored;  // the group text afterwards
+  };
+  const std::string full_cp437(22, '\x81');  // 22 "ü": 44 bytes in UTF-8
+  const Case cases[] = {
+      {"bytes to Unicode", CodePage::kBytes, CodePage::kUnicode, "M\x81LLER", "M\xC3\xBCLLER"},
+      {"CP437 to Windows-1252", CodePage::kCp437, CodePage::kCp1252, "M\x81", "M\xFC"},
+      {"Unicode to bytes", CodePage::kUnicode, CodePage::kBytes, "\xC3\xBC", "\x81"},
+      {"a character the new page lacks", CodePage::kUnicode, CodePage::kLatin1, "\xC4\x90",
+       "\xC4\x90"},
+      {"too long in the new page", CodePage::kCp437, CodePage::kUnicode, full_cp437, full_cp437},
+      {"a byte the old page leaves undefined", CodePage::kCp1252, CodePage::kUnicode, "a\x81",
+       "a\x81"},
+      {"trailing blanks give way", CodePage::kCp437, CodePage::kUnicode, "\x81" + std::string(21, ' '),
+       "\xC3\xBC" + std::string(20, ' ')},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    settings_ = ConversionSettings();
+    settings_.options.code_page = c.from;
+    settings_.tables[kGroupIdTable].Row(1).text = c.text;
+    settings_.exclusions.Phrase(1) = Padded("\x81", 32);
+    settings_.options.code_page = c.to;
+    RecodeTexts(settings_, c.from);
+    EXPECT_EQ(GroupText(), c.stored) << c.name;
+  }
+  // The options dialog does it: F3, the code page line moved from bytes to Unicode.
+  Reset();
+  settings_ = ConversionSettings();
+  settings_.exclusions.Phrase(1) = Padded("Stra\xE1" "e", 32);
+  Key(kF3);
+  Key(kEnd);
+  Keys("     \x1b");
+  Key(kPgDn);
+  ShowExclusions(console_, settings_);
+  ASSERT_EQ(EditExclusions(console_, settings_), kPgDn);
+  EXPECT_EQ(settings_.options.code_page, CodePage::kUnicode);
+  EXPECT_EQ(settings_.exclusions.Phrase(1), Padded("Stra\xC3\x9F" "e", 32));
+  EXPECT_EQ(console_.RowText(9), std::string(19, ' ') + "►   1. Straße");
 }
 
 }  // namespace
