@@ -94,6 +94,48 @@ TEST_F(PreviewPage, ShowsADecodedReportInDisplayColumns) {
   EXPECT_EQ(console_.RowText(11), " ► │Γöéµ¥▒Σ║¼ΓöéM├╝llerΓöé");
 }
 
+TEST_F(PreviewPage, AUtf8BoxTableIsDescribedByMarkingItsColumnsAndConvertsRight) {
+  // The table of "sqlite3 -box": box lines, accented names, wide characters.
+  const std::string report =
+      "┌────────┬──────────┐\n"
+      "│  name  │   city   │\n"
+      "├────────┼──────────┤\n"
+      "│ Müller │ 東京     │\n"
+      "│ Zoë    │ Paris    │\n"
+      "└────────┴──────────┘\n";
+  ConversionSettings settings = Settings()
+                                    .Exclude("┌")
+                                    .Exclude("├")
+                                    .Exclude("└")
+                                    .Exclude("name")
+                                    .Field(0, 0, kTypeCharacter)
+                                    .Field(0, 0, kTypeCharacter);
+  settings.input_file_name = files_.WriteReport(report, "BOX.TXT");
+  settings.options.code_page = CodePage::kUnicode;
+  // Field 1 marked from column 3 to 8 on line 4, field 2 from 12 to 19, as the user sees them.
+  const auto mark = [&](int row, int from, int to) {
+    Reset();
+    for (int i = 1; i < 4; ++i) Key(kDown);
+    for (int i = 1; i < from; ++i) Key(kRight);
+    Keys(" ");
+    for (int i = from; i < to; ++i) Key(kRight);
+    Keys(" ");
+    Key(kF2);
+    ShowPreview(console_, settings, {kFieldTable, row}, ReportFileName(settings));
+  };
+  mark(1, 3, 8);
+  mark(2, 12, 19);
+  EXPECT_EQ(settings.FieldTable().Row(1), (TableRow{"", 3, 6, kTypeCharacter}));
+  EXPECT_EQ(settings.FieldTable().Row(2), (TableRow{"", 12, 8, kTypeCharacter}));
+  EXPECT_EQ(console_.RowText(22), "\"Müller\",\"東京\"");
+  EXPECT_EQ(console_.BeepCount(), 0);
+
+  MemorySource source(report);
+  MemorySink sink;
+  ConvertStream(settings, source, sink);
+  EXPECT_EQ(sink.bytes(), "\"Müller\",\"東京\"\r\n\"Zoë\",\"Paris\"\r\n");
+}
+
 TEST_F(PreviewPage, ShowsTheLineTheConversionWritesForTheCursorLine) {
   ConversionSettings settings = DirectorySettings(report_);
   MemorySource source(DirectoryListing());
