@@ -1,6 +1,9 @@
 #include "preview/check_text.h"
 
 #include "convert/conversion_plan.h"
+#include "convert/line_columns.h"
+#include "editors/stored_text.h"
+#include "screen/display_cells.h"
 
 namespace colsift {
 namespace {
@@ -14,14 +17,28 @@ std::string Aligned(uint64_t number, int width) {
   return text;
 }
 
+// A phrase or group id text as the check names it: at most 20 columns of it, decoded with a
+// code page.
+std::string NamedText(std::string_view stored, CodePage page) {
+  constexpr size_t kShownColumns = 20;
+  if (page == CodePage::kBytes) return std::string(stored.substr(0, kShownColumns));
+  const std::string text = StoredTextAsUtf8(stored, page);
+  LineColumns columns;
+  columns.Measure(text);
+  return text.substr(0, columns.Cut(0, kShownColumns).length);
+}
+
 }  // namespace
 
 std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
                                           const CheckSummary& summary) {
   std::vector<std::string> lines;
-  const auto count_line = [&lines](const std::string& label, uint64_t number) {
+  const CodePage page = settings.options.code_page;
+  const auto count_line = [&lines, page](const std::string& label, uint64_t number) {
     std::string line = "        " + label;
-    if (line.size() < 34) line.append(34 - line.size(), ' ');
+    // With a code page the lines are UTF-8: the numbers line up by columns, not bytes.
+    const size_t columns = page == CodePage::kBytes ? line.size() : DisplayCells(line).size();
+    if (columns < 34) line.append(34 - columns, ' ');
     lines.push_back(line + Aligned(number, 12));
   };
   lines.push_back("     Check of the conversion:");
@@ -36,15 +53,14 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
   for (int k = 1; k <= kPhraseCount; ++k) {
     const std::string_view phrase = TrimSpaces(settings.exclusions.Phrase(k));
     if (phrase.empty()) continue;
-    count_line("  " + Aligned(static_cast<uint64_t>(k), 2) + ". " + std::string(phrase.substr(0, 20)),
+    count_line("  " + Aligned(static_cast<uint64_t>(k), 2) + ". " + NamedText(phrase, page),
                summary.by_phrase.at(static_cast<size_t>(k - 1)));
   }
   count_line("Group id lines", summary.triggers);
   for (int row = 1; row <= kGroupRows; ++row) {
     const std::string_view trigger = TrimSpaces(settings.GroupIdTable().Row(row).text);
     if (trigger.empty()) continue;
-    count_line("  " + Aligned(static_cast<uint64_t>(row), 2) + ". " +
-                   std::string(trigger.substr(0, 20)),
+    count_line("  " + Aligned(static_cast<uint64_t>(row), 2) + ". " + NamedText(trigger, page),
                summary.by_group_row.at(static_cast<size_t>(row - 1)));
   }
   count_line("Written", summary.written);

@@ -135,6 +135,13 @@ class CheckObserver : public LineObserver {
   CheckSummary summary_;
 };
 
+// At most `bytes` bytes of `value`, never the first part of a UTF-8 character.
+std::string_view Prefix(std::string_view value, size_t bytes) {
+  if (value.size() <= bytes) return value;
+  while (bytes > 0 && (static_cast<uint8_t>(value[bytes]) & 0xC0) == 0x80) --bytes;
+  return value.substr(0, bytes);
+}
+
 }  // namespace
 
 std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
@@ -169,7 +176,7 @@ std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
       if (!options.empty_numbers) doubtful.push_back({name + " holds no digit", "--empty-numbers"});
     } else if (AccountingAmount(value)) {  // a sign that only the signs option reads
       if (!options.signs) {
-        doubtful.push_back({name + " loses the sign of " + std::string(value.substr(0, 20)),
+        doubtful.push_back({name + " loses the sign of " + std::string(Prefix(value, 20)),
                             "--signs"});
       }
     } else if (HasLetter(value)) {

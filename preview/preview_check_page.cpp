@@ -7,6 +7,7 @@
 #include "preview/preview_page.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
+#include "screen/display_cells.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
 #include "screen/palette.h"
@@ -18,14 +19,19 @@ constexpr int kFirstRow = 9;
 constexpr int kRowsShown = 15;  // rows 9 to 23; the help line is on row 24
 constexpr int kHelpRow = 24;
 
-void DrawCheckPage(Console& console, const std::vector<std::string>& lines, size_t top) {
+void DrawCheckPage(Console& console, const std::vector<std::string>& lines, bool utf8,
+                   size_t top) {
   console.SetColors(C(kWindowFg), C(kWindowBg));
   for (int i = 0; i < kRowsShown; ++i) {
     const size_t n = top + static_cast<size_t>(i);
     std::string text = n < lines.size() ? lines[n] : "";
-    text.resize(kScreenColumns, ' ');
     console.MoveCursor(kFirstRow + i, 1);
-    console.WriteText(text);
+    if (utf8) {
+      console.WriteCells(DisplayCellsFitted(text, kScreenColumns));
+    } else {
+      text.resize(kScreenColumns, ' ');
+      console.WriteText(text);
+    }
   }
   console.SetColors(C(kInfoLineFg), C(kInfoLineBg));
   console.MoveCursor(kHelpRow, 1);
@@ -39,12 +45,12 @@ void DrawCheckPage(Console& console, const std::vector<std::string>& lines, size
 
 }  // namespace
 
-void ShowCheckPage(Console& console, const std::vector<std::string>& lines) {
+void ShowCheckPage(Console& console, const std::vector<std::string>& lines, bool utf8) {
   const size_t rows = static_cast<size_t>(kRowsShown);
   const size_t last_top = lines.size() > rows ? lines.size() - rows : 0;
   size_t top = 0;
   for (;;) {
-    DrawCheckPage(console, lines, top);
+    DrawCheckPage(console, lines, utf8, top);
     const std::string key = WaitKey(console, "");
     const int code = key.size() == 2 && key[0] == '\0' ? static_cast<unsigned char>(key[1]) : 0;
     size_t wanted = top;

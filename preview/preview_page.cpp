@@ -170,7 +170,8 @@ class PreviewView {
     console_.WriteText(Padded(" Checking the report...", kScreenColumns));
     platform::InputFile report = platform::InputFile::Open(report_.Name());
     const CheckSummary summary = CheckReport(settings_, report);
-    ShowCheckPage(console_, CheckReportLines(settings_, summary));
+    ShowCheckPage(console_, CheckReportLines(settings_, summary),
+                  settings_.options.code_page != CodePage::kBytes);
   }
 
   // The columns of the target row that the line gives, or {0, 0}.

@@ -26,7 +26,8 @@ std::string ReportFileName(const ConversionSettings& settings);
 void PreviewSettingsReport(Console& console, ConversionSettings& settings,
                            const PreviewTarget& target);
 
-// The check of the conversion as a page of the text window; returns on F2 or F4.
-void ShowCheckPage(Console& console, const std::vector<std::string>& lines);
+// The check of the conversion as a page of the text window; returns on F2 or F4. The lines
+// are UTF-8 when `utf8`, code page 437 bytes otherwise (CheckReportLines).
+void ShowCheckPage(Console& console, const std::vector<std::string>& lines, bool utf8);
 
 }  // namespace colsift

@@ -205,6 +205,24 @@ TEST_F(ConversionCheck, CountsLinesWithBytesNotValidInTheCodePage) {
             plain.end());
 }
 
+TEST_F(ConversionCheck, NamesTheTextsOfACodePageAsTheirCharactersInColumns) {
+  ConversionSettings settings =
+      Settings().Exclude("Stra\xE1" "e").Field(1, 8, kTypeCharacter);  // "Straße" in CP850
+  settings.options.code_page = CodePage::kCp850;
+  MemorySource source("Stra\xE1" "e 1\r\nabc\r\n");
+  const CheckSummary summary = CheckReport(settings, source);
+  const std::vector<std::string> lines = CheckReportLines(settings, summary);
+  // UTF-8, the count in the column of every other count.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "           1. Straße                         1"),
+            lines.end());
+  // A phrase of wide characters is cut at 20 columns, never inside a character.
+  settings.options.code_page = CodePage::kUnicode;
+  settings.exclusions.Phrase(1) = "東京東京東京東京東京東京";  // 24 columns
+  const std::vector<std::string> wide = CheckReportLines(settings, summary);
+  EXPECT_NE(std::find(wide.begin(), wide.end(), "           1. 東京東京東京東京東京           1"),
+            wide.end());
+}
+
 // With group lines as data the trigger lines are written lines too, and their values checked.
 TEST_F(ConversionCheck, GroupLinesAsDataAreCountedAndCheckedAsWritten) {
   const std::string report =
