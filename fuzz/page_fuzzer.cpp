@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editors/pages.h"
+#include "editors/stored_text.h"
 #include "fuzz/console_checks.h"
 #include "platform/run_error.h"
 #include "platform/step_number.h"
@@ -18,13 +19,21 @@ namespace {
 constexpr int kExtendedKeys[] = {kF1,   kF2,   kF10, kHome, kUp,  kPgUp, kLeft,
                                  kRight, kEnd, kDown, kPgDn, kIns, kDel};
 
-// One key a byte: 0xE0 to 0xEF an extended key of the keyboard, 0xF0 to 0xFF the extended
-// key whose scan code is the next byte, anything else that byte as a character key.
+// Characters beyond code page 437 as the terminal sends them: a letter, a wide character, a
+// combining mark, the euro sign, a capital longer in UTF-8 than its letter, an emoji.
+constexpr const char* kUtf8Keys[] = {"\xC4\x90", "\xE6\x9D\xB1", "\xCC\x81", "\xE2\x82\xAC",
+                                     "\xC9\x90", "\xF0\x9F\x98\x80", "\xC3\xBF", "\xC5\x93"};
+
+// One key a byte: 0xD0 to 0xDF a character beyond code page 437, 0xE0 to 0xEF an extended key
+// of the keyboard, 0xF0 to 0xFF the extended key whose scan code is the next byte, anything
+// else that byte as a character key.
 void QueueKeys(VirtualConsole& console, FuzzBytes& in) {
   while (in.Left() > 0) {
     const uint8_t b = in.Byte();
     if (b >= 0xF0) {
       console.QueueKey(ExtendedKey(in.Byte()));
+    } else if (b >= 0xD0 && b < 0xE0) {
+      console.QueueKey(kUtf8Keys[(b - 0xD0) % std::size(kUtf8Keys)]);
     } else if (b >= 0xE0) {
       console.QueueKey(ExtendedKey(kExtendedKeys[(b - 0xE0) % std::size(kExtendedKeys)]));
     } else {
@@ -39,14 +48,24 @@ bool NumberAllowed(int16_t value, const std::set<int16_t>& before) {
   return before.count(value) > 0 || (value >= -99 && value <= 999);
 }
 
+// A text the page stored is one the code page can hold: with Unicode, UTF-8.
+bool HeldByCodePage(const std::string& text, CodePage page) {
+  return page != CodePage::kUnicode || TextInCodePage(text, page).has_value();
+}
+
 void CheckSettings(const ConversionSettings& after, const ConversionSettings& before) {
-  for (const std::string& phrase : after.exclusions.phrases) {
+  const CodePage page = after.options.code_page;
+  for (size_t k = 0; k < after.exclusions.phrases.size(); ++k) {
+    const std::string& phrase = after.exclusions.phrases[k];
     COLSIFT_FUZZ_CHECK(phrase.size() <= static_cast<size_t>(kPhraseWidth));
+    COLSIFT_FUZZ_CHECK(phrase == before.exclusions.phrases[k] || HeldByCodePage(phrase, page));
   }
   std::set<int16_t> numbers_before;
+  std::set<std::string> texts_before;  // rows move on insert and delete, their texts with them
   for (const ExtractTable& table : before.tables) {
     for (const TableRow& row : table.rows) {
       numbers_before.insert({row.start, row.length, row.type});
+      texts_before.insert(row.text);
     }
   }
   for (size_t t = 0; t < 2; ++t) {
@@ -58,6 +77,7 @@ void CheckSettings(const ConversionSettings& after, const ConversionSettings& be
       }
       COLSIFT_FUZZ_CHECK(row.text.size() <= static_cast<size_t>(kTextWidth[t]) ||
                          row.text == before.tables[t].Row(n).text);
+      COLSIFT_FUZZ_CHECK(texts_before.count(row.text) > 0 || HeldByCodePage(row.text, page));
       COLSIFT_FUZZ_CHECK(NumberAllowed(row.start, numbers_before));
       COLSIFT_FUZZ_CHECK(NumberAllowed(row.length, numbers_before));
       COLSIFT_FUZZ_CHECK(numbers_before.count(row.type) > 0 || row.type == kTypeNone ||
@@ -77,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int once = BuildColorMap(1);
   (void)once;
   FuzzBytes in(data, size);
-  const int page = in.Below(3);  // 0 exclusions, 1 group id table, 2 field table
+  const uint8_t first = in.Byte();
+  const int page = first % 3;  // 0 exclusions, 1 group id table, 2 field table
   // Settings from the bytes up to a 0xFF 0xFF marker (or none), then the keys.
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size > 0 ? size - 1 : 0);
   size_t marker = rest.find("\xFF\xFF");
@@ -86,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The preview (F2) reads the report the settings name: no name, so no file is ever opened.
   settings.input_file_name.clear();
   settings.output_file_name.clear();
+  settings.options.code_page = kCodePages[(first / 3) % std::size(kCodePages)];
   const ConversionSettings before = settings;
   FuzzBytes keys(data + (marker == 0 ? 1 : marker + 3), marker == 0 ? rest.size()
                                                                     : rest.size() - marker - 2);
