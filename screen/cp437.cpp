@@ -78,4 +78,20 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::optional<std::string> Cp437FromUtf8(std::string_view utf8) {
+  std::string bytes;
+  const auto* data = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    utf8proc_int32_t point = 0;
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(data + i, static_cast<utf8proc_ssize_t>(utf8.size() - i), &point);
+    if (length <= 0) return std::nullopt;
+    const int code = point < 0x80 ? point : Cp437FromGlyph(static_cast<char32_t>(point));
+    if (code < 0) return std::nullopt;
+    bytes += static_cast<char>(code);
+    i += static_cast<size_t>(length);
+  }
+  return bytes;
+}
+
 }  // namespace colsift

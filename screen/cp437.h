@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 // Code page 437 bytes as UTF-8 glyphs, one glyph a byte.
 std::string Cp437ToUtf8(std::string_view cp437);
+
+// UTF-8 text as code page 437 bytes: ASCII as itself, any other character as the byte of its
+// glyph; nothing when a character has no glyph there or the text is not UTF-8.
+std::optional<std::string> Cp437FromUtf8(std::string_view utf8);
 
 }  // namespace colsift

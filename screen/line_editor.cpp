@@ -12,9 +12,6 @@ namespace {
 
 bool IsExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 
-// A key of a character that code page 437 has no byte for arrives as its UTF-8.
-bool IsCharacterBeyondCp437(const std::string& key) { return key.size() > 1 && !IsExtended(key); }
-
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // On an empty field the keys that end it: Backspace, Tab, Enter, Esc and every extended key.
@@ -23,12 +20,6 @@ std::optional<KeyResult> EndingKey(const std::string& key) {
   const char c = key[0];
   if (key.size() == 1 && (c == kBackspace || c == kTab || c == kEnter || c == kEsc)) return c;
   return std::nullopt;
-}
-
-// Shows the field's text in its visible cells, the last characters when it is too long.
-void ShowTail(Console& console, int row, int start, const std::string& typed, size_t width) {
-  console.MoveCursor(row, start);
-  console.WriteText(std::string_view(typed).substr(typed.size() - width));
 }
 
 // The UTF-8 of the character a key stands for.
@@ -52,55 +43,6 @@ std::u32string FieldCells(const std::string& text, size_t width) {
 }
 
 }  // namespace
-
-void EditLine(Console& console, int row, int column, int max_length, std::string& text,
-              KeyResult& result, int visible_width) {
-  text.clear();
-  result = kNoKey;
-  console.MoveCursor(row, column);
-  const int field_row = console.CursorRow();
-  const int start = console.CursorColumn();
-  const auto width = static_cast<size_t>(visible_width > 0 ? visible_width : 0);
-  std::string typed;
-
-  while (static_cast<int>(typed.size()) < max_length) {
-    // WaitForKey blocks instead of polling ReadKey; the keys it yields are the same.
-    const std::string key = console.WaitForKey();
-    if (key.empty()) continue;
-    if (typed.empty()) {
-      if (const std::optional<KeyResult> ending = EndingKey(key)) {
-        result = *ending;
-        return;
-      }
-    }
-    if (IsExtended(key) || IsCharacterBeyondCp437(key) || key[0] == kEsc || key[0] == kTab) {
-      continue;
-    }
-    if (key[0] == kBackspace) {
-      typed.pop_back();
-      if (width > 0 && typed.size() >= width) {
-        ShowTail(console, field_row, start, typed, width);
-      } else {
-        // Code 0 shows as an empty cell.
-        console.MoveCursor(field_row, start + static_cast<int>(typed.size()));
-        console.WriteText(std::string_view("\0", 1));
-      }
-      continue;
-    }
-    if (key[0] == kEnter) break;
-    typed += key[0];
-    if (width > 0 && typed.size() > width) {
-      ShowTail(console, field_row, start, typed, width);
-    } else {
-      console.MoveCursor(field_row, start + static_cast<int>(typed.size()) - 1);
-      console.WriteText(std::string_view(&key[0], 1));
-    }
-  }
-  if (!typed.empty()) {
-    text = typed;
-    result = kTextAccepted;
-  }
-}
 
 void EditCharacters(Console& console, int row, int column, size_t max_bytes,
                     const StoredSize& stored_size, std::string& text, KeyResult& result,
@@ -127,6 +69,7 @@ void EditCharacters(Console& console, int row, int column, size_t max_bytes,
   };
 
   while (stored < max_bytes) {
+    // WaitForKey blocks instead of polling ReadKey; the keys it yields are the same.
     const std::string key = console.WaitForKey();
     if (key.empty()) continue;
     if (typed.empty()) {
@@ -159,6 +102,20 @@ void EditCharacters(Console& console, int row, int column, size_t max_bytes,
     text = typed;
     result = kTextAccepted;
   }
+}
+
+void EditLine(Console& console, int row, int column, int max_length, std::string& text,
+              KeyResult& result, int visible_width) {
+  // The field's characters are the glyphs of code page 437 bytes, one byte each.
+  const StoredSize one_byte_each = [](std::string_view typed) -> std::optional<size_t> {
+    const std::optional<std::string> bytes = Cp437FromUtf8(typed);
+    if (!bytes) return std::nullopt;
+    return bytes->size();
+  };
+  std::string characters;
+  EditCharacters(console, row, column, static_cast<size_t>(std::max(max_length, 0)),
+                 one_byte_each, characters, result, visible_width);
+  text = Cp437FromUtf8(characters).value_or(std::string());
 }
 
 std::string WaitKey(Console& console, std::string_view allowed) {

@@ -16,7 +16,8 @@ namespace colsift {
 // empty field, Backspace, Tab, Enter, Esc and extended keys end it with their code.
 // With `visible_width` v > 0 the field shows at most v cells from its column; longer text
 // scrolls so its last v characters stay in view. 0 shows the whole text.
-// The field takes code page 437 bytes, one a key; keys of other characters are ignored.
+// The field takes code page 437 bytes, one a key; a key of another character is refused with
+// a beep. It is EditCharacters over the glyphs of code page 437.
 void EditLine(Console& console, int row, int column, int max_length, std::string& text,
               KeyResult& result, int visible_width = 0);
 

@@ -64,8 +64,8 @@ TEST_F(CodePageTexts, APhraseIsStoredInTheBytesOfTheCodePage) {
       {"euro in Windows-1252", CodePage::kCp1252, {"\xE2\x82\xAC", "5", "\r"}, "\x80" "5", 0},
       {"euro refused in Latin-1", CodePage::kLatin1, {"\xE2\x82\xAC", "5", "\r"}, "5", 1},
       {"box drawing refused in Windows-1252", CodePage::kCp1252, {"\xB3", "x", "\r"}, "x", 1},
-      {"a character beyond code page 437 ignored with bytes", CodePage::kBytes,
-       {"\xC4\x90", "x", "\r"}, "x", 0},
+      {"a character beyond code page 437 refused with bytes", CodePage::kBytes,
+       {"\xC4\x90", "x", "\r"}, "x", 1},
   };
   for (const Case& c : cases) {
     Reset();

@@ -39,8 +39,6 @@ TEST(EditLine, EndsWithTheKeyResultOfTheTable) {
       {"erased field takes Esc again", 40, {"a", "\b", "\x1b"}, kEsc, ""},
       {"erased field takes PgUp again", 40, {"a", "b", "\b", "\b", ExtendedKey(kPgUp)}, kPgUp, ""},
       {"control character is text", 40, {"\x01", "\r"}, kTextAccepted, "\x01"},
-      {"character beyond code page 437 ignored", 40, {"\xC4\x90", "a", "\r"}, kTextAccepted,
-       "a"},
   };
   for (const EditCase& c : cases) {
     VirtualConsole console;
@@ -54,6 +52,16 @@ TEST(EditLine, EndsWithTheKeyResultOfTheTable) {
     EXPECT_EQ(console.KeysLeft(), 1u) << c.name;
     EXPECT_EQ(console.BeepCount(), 0) << c.name;
   }
+}
+
+TEST(EditLine, RefusesACharacterBeyondCodePage437WithABeep) {
+  VirtualConsole console;
+  for (const char* key : {"\xC4\x90", "\x81", "\r"}) console.QueueKey(key);
+  std::string text;
+  KeyResult result = 0;
+  EditLine(console, 5, 10, 40, text, result);
+  EXPECT_EQ(text, "\x81");
+  EXPECT_EQ(console.BeepCount(), 1);
 }
 
 TEST(EditLine, ZeroOrNegativeLengthReturnsWithoutReadingAKey) {
