@@ -3,7 +3,6 @@
 #include <iconv.h>
 #include <utf8proc.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "convert/text_case.h"
