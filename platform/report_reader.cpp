@@ -12,23 +12,36 @@
 
 namespace colsift::platform {
 
+ReportFile::ReportFile(const std::string& name) : fd_(posix::OpenOrThrow(name, O_RDONLY)) {}
+
+ReportFile::~ReportFile() {
+  if (fd_ >= 0) posix::CloseDescriptor(fd_);
+}
+
+size_t ReportFile::ReadAt(uint64_t offset, char* buffer, size_t capacity) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    throw RunError(err::kDeviceIoError);
+  }
+  return posix::ReadSome(fd_, buffer, capacity);
+}
+
 ReportReader::ReportReader(const std::string& name, size_t block_size)
-    : fd_(posix::OpenOrThrow(name, O_RDONLY)), block_(std::max(block_size, size_t{16})) {
+    : file_(std::make_unique<ReportFile>(name)),
+      bytes_(*file_),
+      block_(std::max(block_size, size_t{16})) {
   index_.push_back(Position{});
 }
 
-ReportReader::~ReportReader() {
-  if (fd_ >= 0) posix::CloseDescriptor(fd_);
+ReportReader::ReportReader(ReportBytes& bytes, size_t block_size)
+    : bytes_(bytes), block_(std::max(block_size, size_t{16})) {
+  index_.push_back(Position{});
 }
 
 int ReportReader::ByteAt(uint64_t offset) {
   if (offset < block_offset_ || offset >= block_offset_ + block_size_) {
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-      throw RunError(err::kDeviceIoError);
-    }
     block_offset_ = offset;
     block_size_ = 0;  // stays empty should the read throw
-    block_size_ = posix::ReadSome(fd_, block_.data(), block_.size());
+    block_size_ = bytes_.ReadAt(offset, block_.data(), block_.size());
     if (block_size_ == 0) return -1;
   }
   return static_cast<unsigned char>(block_[static_cast<size_t>(offset - block_offset_)]);
@@ -59,7 +72,7 @@ bool ReportReader::TakeLine(std::string& text, uint64_t* full_length) {
     }
   }
   at.after_cr = false;
-  // The end of the file: what is left is a last line only when it holds a byte.
+  // The end of the bytes: what is left is a last line only when it holds a byte.
   if (length == 0) {
     if (!count_known_) {
       count_known_ = true;

@@ -2,23 +2,51 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace colsift::platform {
 
-// A report opened read-only a second time, to look at its lines in any order without loading
-// it. Lines are split by the conversion's own line rule (line_splitter.h): a line ends at CR, at
-// LF or at CR LF, the last one may end at the end of the file, and zero bytes are dropped. Memory stays
-// bounded: one read block, a sparse index of line starts and at most kKeptBytes of a line.
+// The bytes a ReportReader splits into lines, readable at any offset: a report file's own, or
+// its text decoded as the conversion reads it.
+class ReportBytes {
+ public:
+  virtual ~ReportBytes() = default;
+  // Reads up to `capacity` bytes from `offset`; returns 0 only at the end. Throws RunError.
+  virtual size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) = 0;
+};
+
+// A report's own bytes, opened read-only a second time.
+class ReportFile : public ReportBytes {
+ public:
+  // Opens `name` for reading; throws RunError with the platform's error number.
+  explicit ReportFile(const std::string& name);
+  ~ReportFile() override;
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) override;
+
+ private:
+  int fd_ = -1;
+};
+
+// A report's lines in any order without loading it. Lines are split by the conversion's own
+// line rule (line_splitter.h): a line ends at CR, at LF or at CR LF, the last one may end at
+// the end of the file, and zero bytes are dropped. Memory stays bounded: one read block, a
+// sparse index of line starts and at most kKeptBytes of a line.
 class ReportReader {
  public:
   // Longer lines are cut to this many bytes when read (their full length is still known).
   static constexpr size_t kKeptBytes = size_t{1} << 20;
+  static constexpr size_t kBlockSize = size_t{1} << 16;  // bytes read at a time
 
-  // Opens `name` for reading; throws RunError with the platform's error number.
-  explicit ReportReader(const std::string& name, size_t block_size = size_t{1} << 16);
-  ~ReportReader();
+  // The lines of the file `name` as its bytes stand; throws RunError with the platform's error
+  // number when it can't be opened.
+  explicit ReportReader(const std::string& name, size_t block_size = kBlockSize);
+  // The lines of `bytes`, which must outlive the reader.
+  explicit ReportReader(ReportBytes& bytes, size_t block_size = kBlockSize);
   ReportReader(const ReportReader&) = delete;
   ReportReader& operator=(const ReportReader&) = delete;
 
@@ -47,13 +75,14 @@ class ReportReader {
   };
   static constexpr uint64_t kIndexStride = 256;  // every 256th line start is kept
 
-  // The byte at `offset`, or -1 at the end of the file.
+  // The byte at `offset`, or -1 at the end of the bytes.
   int ByteAt(uint64_t offset);
   // Reads the line at `position_` and moves past it; false at the end of the report.
   bool TakeLine(std::string& text, uint64_t* full_length);
   void NoteInIndex();
 
-  int fd_ = -1;
+  std::unique_ptr<ReportFile> file_;  // the file opened by name, when the reader opened it
+  ReportBytes& bytes_;
   std::vector<char> block_;
   uint64_t block_offset_ = 0;
   size_t block_size_ = 0;  // bytes of block_ that hold file data
