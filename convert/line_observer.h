@@ -48,8 +48,12 @@ class LineObserver {
 // Runs the conversion engine over `source` from `incoming` group values (a run that starts in
 // the middle of a report), writing nothing and telling `observer` of each line. Ends at the
 // end of the source or after a line whose group rows can't be cut; returns the lines read.
+// With `at_report_start` the source starts where the report does, and in CodePage::kUnicode
+// its first bytes may be a byte-order mark; without it the source starts inside the report's
+// text (a run from a line further down, or text already decoded), and no mark is looked for.
 // Sets no step number. Failures of the source propagate as their RunError.
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
-                           LineObserver& observer, const GroupValues& incoming = {});
+                           LineObserver& observer, const GroupValues& incoming = {},
+                           bool at_report_start = true);
 
 }  // namespace colsift

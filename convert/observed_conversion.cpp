@@ -20,11 +20,18 @@ class DiscardSink : public ByteSink {
 
 ConversionCounts StreamConverter::RunObserved(ByteSource& source, ByteSink& sink,
                                               const GroupValues& incoming,
-                                              LineObserver& observer) {
+                                              LineObserver& observer, bool at_report_start) {
   builder_.SetValues(incoming);
   observer_ = &observer;
   try {
-    ConvertReport(source, sink, {});
+    if (at_report_start) {
+      ConvertReport(source, sink, {});
+    } else {
+      // Neither a UTF-16 mark nor a UTF-8 one: the text is read as it stands.
+      if (decoder_) decoder_->StartInsideReport();
+      at_report_start_ = false;
+      Convert(source, sink, {});
+    }
   } catch (const ConversionStopped&) {
   }
   observer_ = nullptr;
@@ -62,10 +69,11 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
 }
 
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
-                           LineObserver& observer, const GroupValues& incoming) {
+                           LineObserver& observer, const GroupValues& incoming,
+                           bool at_report_start) {
   StreamConverter converter(settings, ConvertBuffers{});
   DiscardSink sink;
-  return converter.RunObserved(source, sink, incoming, observer).lines_read;
+  return converter.RunObserved(source, sink, incoming, observer, at_report_start).lines_read;
 }
 
 }  // namespace colsift

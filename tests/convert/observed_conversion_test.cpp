@@ -16,6 +16,8 @@
 namespace colsift::testing {
 namespace {
 
+using namespace std::string_literals;
+
 // One decision as an observer keeps it, the views copied.
 struct Seen {
   uint64_t number;
@@ -37,10 +39,10 @@ class Recorder : public LineObserver {
 };
 
 std::vector<Seen> Observe(const ConversionSettings& settings, const std::string& input,
-                          const GroupValues& incoming = {}) {
+                          const GroupValues& incoming = {}, bool at_report_start = true) {
   MemorySource source(input);
   Recorder recorder;
-  const uint64_t read = ObserveConversion(settings, source, recorder, incoming);
+  const uint64_t read = ObserveConversion(settings, source, recorder, incoming, at_report_start);
   EXPECT_EQ(read, recorder.lines.size());
   return recorder.lines;
 }
@@ -133,6 +135,30 @@ TEST(ObservedConversion, StartsFromTheGroupValuesItIsGiven) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].written, "\"EARLIER\",\"item\"");
   EXPECT_EQ(lines[2].written, "\"ACME\",\"next\"");
+}
+
+// A run that starts inside a report's text takes its first bytes for text: what would be a
+// byte-order mark at the report's start is the characters it is there.
+TEST(ObservedConversion, InsideAReportLooksForNoMark) {
+  ConversionSettings settings = Settings().Field(1, 8, C);
+  settings.options.code_page = CodePage::kUnicode;
+  const struct {
+    std::string input;
+    std::string at_start;  // the line seen from the report's start
+    std::string inside;    // and inside it
+  } cases[] = {
+      {"\xEF\xBB\xBF" "ab\r\n", "ab", "\xEF\xBB\xBF" "ab"},
+      {"\xFF\xFE" "a\0\r\0\n\0"s, "a", "\xEF\xBF\xBD\xEF\xBF\xBD" "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input));
+    for (const bool at_start : {true, false}) {
+      const std::vector<Seen> lines = Observe(settings, c.input, {}, at_start);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].seen, at_start ? c.at_start : c.inside);
+      EXPECT_EQ(lines[0].written, "\"" + lines[0].seen + "\"");
+    }
+  }
 }
 
 }  // namespace
