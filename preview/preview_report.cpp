@@ -9,7 +9,7 @@ namespace colsift {
 namespace {
 
 // Lines first..last of the report, each ended by a LF, as a source for the engine: the
-// reader has split them exactly as the engine would.
+// reader has split them exactly as the engine would (a UTF-16 report's in its decoded text).
 class ReportLines : public ByteSource {
  public:
   ReportLines(platform::ReportReader& reader, uint64_t first, uint64_t last)
@@ -77,7 +77,11 @@ class TargetObserver : public LineObserver {
 }  // namespace
 
 PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& settings)
-    : name_(name), settings_(settings), reader_(name) {
+    : name_(name),
+      settings_(settings),
+      file_(name),
+      utf16_(settings.options.code_page == CodePage::kUnicode ? Utf16Text::Of(file_) : nullptr),
+      reader_(utf16_ ? static_cast<platform::ReportBytes&>(*utf16_) : file_) {
   SettingsChanged();
 }
 
@@ -166,7 +170,9 @@ std::optional<std::string> PreviewReport::RunTo(uint64_t from, const GroupValues
                                                 uint64_t* stopped_at) {
   TargetObserver observer(from, n, kValuesStride, values_at_);
   ReportLines lines(reader_, from, n);
-  ObserveConversion(settings_, lines, observer, values);
+  // Only line 1 of a report read as its bytes stand may begin with a mark; a UTF-16 report's
+  // text has none.
+  ObserveConversion(settings_, lines, observer, values, from == 1 && !utf16_);
   if (observer.stopped_at != 0) {
     stop_line_ = observer.stopped_at;
     *stopped_at = stop_line_;

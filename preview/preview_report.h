@@ -9,14 +9,17 @@
 #include "convert/line_builder.h"
 #include "platform/report_reader.h"
 #include "preview/line_inspector.h"
+#include "preview/utf16_text.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
 
 // The report behind the preview: its lines as the conversion sees them, what the conversion
 // does with each, and the delimited line a data line makes with the group values of the
-// trigger lines before it. Reads lazily; keeps the group values of every 1024th line so that a
-// jump back needs no pass from the top.
+// trigger lines before it. In CodePage::kUnicode a report that starts with a UTF-16 mark is
+// split into lines in its decoded text, as the conversion splits it; any other report in its
+// own bytes. Reads lazily; keeps the group values of every 1024th line so that a jump back
+// needs no pass from the top.
 class PreviewReport {
  public:
   // Opens the report read-only; throws RunError when it can't be opened.
@@ -56,6 +59,8 @@ class PreviewReport {
 
   const std::string name_;
   const ConversionSettings& settings_;
+  platform::ReportFile file_;
+  std::unique_ptr<Utf16Text> utf16_;  // the text of a UTF-16 report, which reader_ reads
   platform::ReportReader reader_;
   std::unique_ptr<LineInspector> inspector_;
   std::vector<GroupValues> values_at_;  // values_at_[i]: before line i * kValuesStride + 1

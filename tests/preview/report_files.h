@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "tests/support/temp_directory.h"
 
@@ -32,6 +33,19 @@ class ReportFileTest : public ::testing::Test {
 // The directory listing of the worked example.
 inline std::string DirectoryListing() {
   return ReadFileBytes(std::string(COLSIFT_SOURCE_DIR) + "/examples/DIRLIST.TXT");
+}
+
+// `text` in UTF-16 after its byte-order mark, little- or big-endian; a unit may be half a
+// surrogate pair on its own.
+inline std::string Utf16Report(std::u16string_view text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
 }
 
 }  // namespace colsift::testing

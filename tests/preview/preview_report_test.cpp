@@ -1,0 +1,220 @@
+#include "preview/preview_report.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../convert/memory_streams.h"
+#include "../convert/settings_builder.h"
+#include "convert/line_converter.h"
+#include "convert/line_observer.h"
+#include "convert/text_decoder.h"
+#include "platform/files.h"
+#include "preview/line_inspector.h"
+#include "report_files.h"
+
+namespace colsift::testing {
+namespace {
+
+using namespace std::string_literals;
+
+// A line as the preview gives it, decoded as the conversion decodes it to test and cut it.
+std::string Decoded(const std::string& seen, CodePage page) {
+  if (page == CodePage::kBytes) return seen;
+  TextDecoder decoder(page);
+  decoder.StartInsideReport();
+  std::string text;
+  decoder.Decode(seen, text);
+  decoder.Flush(text);
+  return text;
+}
+
+// What the conversion decides for one line, as the check is told of it.
+struct Decision {
+  std::string seen;
+  LineClass line_class;
+};
+
+class DecisionRecorder : public LineObserver {
+ public:
+  explicit DecisionRecorder(const ConversionSettings& settings) : inspector_(settings) {}
+  void Observe(const LineDecision& line) override {
+    decisions.push_back({std::string(line.seen), inspector_.ClassOf(line.seen, line.facts)});
+  }
+  std::vector<Decision> decisions;
+
+ private:
+  LineInspector inspector_;
+};
+
+// A short statement with a customer's heading, a page heading, a blank line and data lines in
+// accented, CJK and supplementary characters, with the line ends of every kind, a zero unit
+// and a lone first half of a surrogate pair.
+const std::u16string kStatement =
+    u"Kunde: Müller & Söhne GmbH\r\n"
+    u"Seite 1 — Übersicht 東京\r\n"
+    u"   \t \r\n"
+    u"  12,50  Zoë 𝄞 Straße 東京\r"
+    u"  -7,00  Åsa\0 Öberg\n"s
+    u"Kunde: 東京商事\r\n"
+    u"  3      Łódź \xD800 Ende\r\n";
+
+// The same statement over many pages, past the preview's checkpoints and the blocks its text
+// is decoded in, with tabs and form feeds for the line options.
+std::u16string LongStatement() {
+  std::u16string text;
+  const auto letter = [](int from, int k) {
+    return std::u16string(1, static_cast<char16_t>(from + k));
+  };
+  for (int i = 1; i <= 1500; ++i) {
+    if (i % 100 == 1) text += u"Kunde: Händler " + letter(u'A', i / 100) + u"\r\n";
+    if (i % 60 == 0) text += u"\x0CSeite " + letter(u'0', i / 60 % 10) + u" Übersicht\r\n";
+    // Now and then no amount, which fill-down takes from the line above.
+    const std::u16string amount = i % 7 == 0 ? u" " : letter(u'1', i % 9);
+    text += u"  " + amount + (i % 3 == 0 ? u",5\t" : u"   \t") +
+            (i % 4 == 0 ? u"\"" : i % 5 == 0 ? u"東京 𝄞" : u"Zoë Öberg") +
+            u"  Lieferung vom 3. März\r\n";
+  }
+  return text;
+}
+
+// A UTF-8 report whose lines past a checkpoint start with a U+FEFF and with bytes FF FE, which
+// only the start of a report may hold as marks.
+std::string Utf8WithMarksInside() {
+  std::string report;
+  for (int i = 1; i <= 1100; ++i) {
+    if (i == 1025) report += "\xEF\xBB\xBF";
+    if (i == 1030) report += "\xFF\xFE";
+    report += "  " + std::to_string(i % 97) + "      Zoë Öberg\r\n";
+  }
+  return report;
+}
+
+ConversionSettings StatementSettings(CodePage page) {
+  ConversionSettings settings = Settings()
+                                    .Exclude("übersicht")
+                                    .Group("kunde:", 8, 20, kTypeCharacter)
+                                    .Field(1, 8, kTypeNumeric)
+                                    .Field(10, 24, kTypeCharacter)
+                                    .Field(1, 8, kTypeCharacter);
+  settings.options.code_page = page;
+  return settings;
+}
+
+class PreviewReportLines : public ReportFileTest {
+ protected:
+  // The preview's delimited line for every line, each ended as the output file ends it, in
+  // the order of the lines whichever order they were asked in.
+  static std::string PreviewOutput(PreviewReport& report, bool backwards) {
+    const uint64_t count = report.LineCount();
+    std::vector<std::string> lines(count);
+    for (uint64_t i = 0; i < count; ++i) {
+      const uint64_t n = backwards ? count - i : i + 1;
+      uint64_t stopped = 0;
+      if (auto line = report.DelimitedLine(n, &stopped)) lines[n - 1] = *line + "\r\n";
+    }
+    std::string joined;
+    for (const std::string& line : lines) joined += line;
+    return joined;
+  }
+};
+
+// The preview reads a report as the conversion reads the same file: the same lines with the
+// same numbers (a UTF-16 report's decoded, its mark no part of them), the same class for
+// each, and for each data line what the conversion writes, from the first line down and from
+// the last one up.
+TEST_F(PreviewReportLines, AreTheConversionsLinesClassesAndDelimitedLines) {
+  ConversionSettings line_options = StatementSettings(CodePage::kUnicode);
+  line_options.options.expand_tabs = line_options.options.strip_form_feeds = true;
+  line_options.options.fill_down = line_options.options.group_data = true;
+  const struct {
+    const char* name;
+    std::string report;
+    ConversionSettings settings;
+  } cases[] = {
+      {"UTF-16 LE, an odd byte at the end", Utf16Report(kStatement) + "\x41",
+       StatementSettings(CodePage::kUnicode)},
+      {"UTF-16 BE, a lone first half at the end", Utf16Report(kStatement + u"\xD834", true),
+       StatementSettings(CodePage::kUnicode)},
+      {"UTF-16 LE whose text starts with U+FEFF",
+       Utf16Report(u"\xFEFF" u"  99 vorab\r\n" + kStatement),
+       StatementSettings(CodePage::kUnicode)},
+      {"UTF-16 BE past the checkpoints", Utf16Report(LongStatement(), true),
+       StatementSettings(CodePage::kUnicode)},
+      {"UTF-16 LE past the checkpoints with line options and fill-down",
+       Utf16Report(LongStatement()), line_options},
+      {"UTF-16 LE read as bytes as they are", Utf16Report(kStatement),
+       StatementSettings(CodePage::kBytes)},
+      {"UTF-16 BE read as Latin-1", Utf16Report(kStatement, true),
+       StatementSettings(CodePage::kLatin1)},
+      {"UTF-8 with marks inside", Utf8WithMarksInside(), StatementSettings(CodePage::kUnicode)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteReport(c.report);
+    platform::InputFile file = platform::InputFile::Open(path);
+    MemorySink sink;
+    ConvertStream(c.settings, file, sink);
+    ASSERT_FALSE(sink.bytes().empty());
+    platform::InputFile again = platform::InputFile::Open(path);
+    DecisionRecorder conversion(c.settings);
+    ObserveConversion(c.settings, again, conversion);
+
+    PreviewReport report(path, c.settings);
+    ASSERT_EQ(report.LineCount(), conversion.decisions.size());
+    std::string seen;
+    for (uint64_t n = 1; n <= conversion.decisions.size(); ++n) {
+      const Decision& expected = conversion.decisions[n - 1];
+      ASSERT_TRUE(report.Line(n, seen));
+      EXPECT_EQ(Decoded(seen, c.settings.options.code_page), expected.seen) << "line " << n;
+      const LineClass got = report.Classify(seen);
+      EXPECT_EQ(got.kind, expected.line_class.kind) << "line " << n;
+      EXPECT_EQ(got.phrase, expected.line_class.phrase) << "line " << n;
+      EXPECT_EQ(got.group_rows, expected.line_class.group_rows) << "line " << n;
+    }
+    EXPECT_FALSE(report.Line(conversion.decisions.size() + 1, seen));
+    EXPECT_EQ(PreviewOutput(report, false), sink.bytes());
+    PreviewReport fresh(path, c.settings);
+    EXPECT_EQ(PreviewOutput(fresh, true), sink.bytes());
+  }
+}
+
+// What a UTF-16 statement shows, line by line: the characters themselves, without the mark.
+TEST_F(PreviewReportLines, ShowAUtf16ReportDecoded) {
+  const ConversionSettings settings = StatementSettings(CodePage::kUnicode);
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "BE" : "LE");
+    PreviewReport report(WriteReport(Utf16Report(kStatement, big_endian)), settings);
+    const struct {
+      std::string seen;
+      LineKind kind;
+      std::string written;
+    } expected[] = {
+        {"Kunde: Müller & Söhne GmbH", LineKind::kTrigger, ""},
+        {"Seite 1 — Übersicht 東京", LineKind::kExcluded, ""},
+        {"   \t ", LineKind::kBlank, ""},
+        {"  12,50  Zoë 𝄞 Straße 東京", LineKind::kData,
+         "\"MÜLLER & SÖHNE GMBH\",1250,\"Zoë 𝄞 Straße 東京\",\"12,50\""},
+        {"  -7,00  Åsa Öberg", LineKind::kData,
+         "\"MÜLLER & SÖHNE GMBH\",-700,\"Åsa Öberg\",\"-7,00\""},
+        {"Kunde: 東京商事", LineKind::kTrigger, ""},
+        {"  3      Łódź \xEF\xBF\xBD Ende", LineKind::kData,
+         "\"東京商事\",3,\"Łódź \xEF\xBF\xBD Ende\",\"3\""},
+    };
+    ASSERT_EQ(report.LineCount(), std::size(expected));
+    for (uint64_t n = 1; n <= std::size(expected); ++n) {
+      const auto& line = expected[n - 1];
+      std::string seen;
+      ASSERT_TRUE(report.Line(n, seen));
+      EXPECT_EQ(seen, line.seen);
+      EXPECT_EQ(report.Classify(seen).kind, line.kind);
+      uint64_t stopped = 0;
+      EXPECT_EQ(report.DelimitedLine(n, &stopped).value_or(""), line.written) << "line " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace colsift::testing
