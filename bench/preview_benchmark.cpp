@@ -1,0 +1,114 @@
+// Micro-benchmarks of the preview's report reader over a generated ledger of 16 MiB, as its
+// bytes stand and as a UTF-16 report decoded as it is read: a pass over every line (what the
+// line count and End cost), and jumps to lines anywhere once the line index is built (what
+// the cursor keys cost). The reports are files in a temporary directory, read through the page
+// cache; bytes_per_second is the report file's bytes, items are lines.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench/report_generator.h"
+#include "platform/report_reader.h"
+#include "preview/utf16_text.h"
+
+namespace colsift::bench {
+namespace {
+
+// `utf8` as UTF-16LE after its mark, by iconv.
+std::string Utf16Le(const std::string& utf8) {
+  std::string report(2 * utf8.size() + 2, '\0');
+  const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* out = report.data() + 2;
+  size_t out_left = report.size() - 2;
+  iconv(cd, &in, &in_left, &out, &out_left);
+  iconv_close(cd);
+  report.resize(report.size() - out_left);
+  report[0] = '\xFF';
+  report[1] = '\xFE';
+  return report;
+}
+
+// The ledger written once as its bytes and once in UTF-16, removed at the end.
+class Reports {
+ public:
+  Reports()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("colsift-preview-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    const std::string ledger = GenerateReport({7, 16u << 20, true});
+    Write(Path(false), ledger);
+    Write(Path(true), Utf16Le(ledger));
+  }
+  ~Reports() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string Path(bool utf16) const {
+    return (dir_ / (utf16 ? "utf16.txt" : "bytes.txt")).string();
+  }
+
+ private:
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::path dir_;
+};
+
+const Reports& TheReports() {
+  static const Reports reports;
+  return reports;
+}
+
+// A reader over the report, the UTF-16 one through its decoded text.
+struct Reader {
+  explicit Reader(bool utf16)
+      : file(TheReports().Path(utf16)),
+        text(utf16 ? Utf16Text::Of(file) : nullptr),
+        reader(text ? static_cast<platform::ReportBytes&>(*text) : file) {}
+  platform::ReportFile file;
+  std::unique_ptr<Utf16Text> text;
+  platform::ReportReader reader;
+};
+
+void BM_CountLines(benchmark::State& state) {
+  const bool utf16 = state.range(0) != 0;
+  uint64_t lines = 0;
+  for (auto _ : state) {
+    Reader reader(utf16);
+    lines = reader.reader.LineCount();
+    benchmark::DoNotOptimize(lines);
+  }
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(TheReports().Path(utf16)));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+}
+BENCHMARK(BM_CountLines)->Arg(0)->Arg(1)->ArgName("utf16")->Unit(benchmark::kMillisecond);
+
+void BM_JumpToLines(benchmark::State& state) {
+  const bool utf16 = state.range(0) != 0;
+  Reader reader(utf16);
+  const uint64_t count = reader.reader.LineCount();
+  std::mt19937_64 random(3);
+  std::string line;
+  for (auto _ : state) {
+    reader.reader.ReadLine(1 + random() % count, line);
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_JumpToLines)->Arg(0)->Arg(1)->ArgName("utf16")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace colsift::bench
+
+BENCHMARK_MAIN();
