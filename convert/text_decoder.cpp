@@ -111,7 +111,7 @@ enum class Mark { kUndecided, kNone, kUtf8, kUtf16Le, kUtf16Be };
 // What the first bytes of a Unicode report say of its encoding.
 Mark ReadMark(std::string_view start) {
   constexpr std::array<std::pair<std::string_view, Mark>, 3> kMarks = {{
-      {"\xEF\xBB\xBF", Mark::kUtf8},
+      {kUtf8ByteOrderMark, Mark::kUtf8},
       {"\xFF\xFE", Mark::kUtf16Le},
       {"\xFE\xFF", Mark::kUtf16Be},
   }};

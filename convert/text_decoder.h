@@ -12,6 +12,9 @@ namespace colsift {
 
 struct SingleByteTable;
 
+// The byte-order mark of a UTF-8 report, which a Unicode report may start with.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The encodings a report is decoded from; in CodePage::kUnicode a byte-order mark chooses
 // among the last three.
 enum class TextEncoding { kCp437, kCp850, kCp1252, kLatin1, kUtf8, kUtf16Le, kUtf16Be };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/line_observer.h"
+#include "convert/text_decoder.h"
 
 namespace colsift {
 namespace {
@@ -98,6 +99,12 @@ bool PreviewReport::Line(uint64_t n, std::string& seen) {
   if (!reader_.ReadLine(n, raw)) {
     seen.clear();
     return false;
+  }
+  // The mark a UTF-8 report may start with is no part of its first line, as the conversion
+  // reads it (a UTF-16 report's text has none).
+  if (n == 1 && settings_.options.code_page == CodePage::kUnicode && !utf16_ &&
+      raw.starts_with(kUtf8ByteOrderMark)) {
+    raw.erase(0, kUtf8ByteOrderMark.size());
   }
   seen = inspector_->SeenLine(raw);
   return true;

@@ -150,6 +150,8 @@ TEST_F(PreviewReportLines, AreTheConversionsLinesClassesAndDelimitedLines) {
       {"UTF-16 BE read as Latin-1", Utf16Report(kStatement, true),
        StatementSettings(CodePage::kLatin1)},
       {"UTF-8 with marks inside", Utf8WithMarksInside(), StatementSettings(CodePage::kUnicode)},
+      {"UTF-8 starting with its mark", "\xEF\xBB\xBF" + Utf8WithMarksInside(),
+       StatementSettings(CodePage::kUnicode)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
