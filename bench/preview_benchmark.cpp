@@ -1,8 +1,10 @@
-// Micro-benchmarks of the preview's report reader over a generated ledger of 16 MiB, as its
+// Micro-benchmarks of the preview over a generated ledger of 16 MiB. Its report reader, as the
 // bytes stand and as a UTF-16 report decoded as it is read: a pass over every line (what the
 // line count and End cost), and jumps to lines anywhere once the line index is built (what
-// the cursor keys cost). The reports are files in a temporary directory, read through the page
-// cache; bytes_per_second is the report file's bytes, items are lines.
+// the cursor keys cost). Its delimited line of the cursor's line, with and without fill-down,
+// in a ledger with no group id line: jumps to lines in its lower half and steps down from one.
+// The reports are files in a temporary directory, read through the page cache;
+// bytes_per_second is the report file's bytes, items are lines.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -16,6 +18,7 @@
 
 #include "bench/report_generator.h"
 #include "platform/report_reader.h"
+#include "preview/preview_report.h"
 #include "preview/utf16_text.h"
 
 namespace colsift::bench {
@@ -107,6 +110,58 @@ void BM_JumpToLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_JumpToLines)->Arg(0)->Arg(1)->ArgName("utf16")->Unit(benchmark::kMicrosecond);
+
+// The ledger described with no group row (its customer headings dropped as a phrase), so that
+// no line starts the filled values afresh; with `fill_down` or without.
+ConversionSettings UngroupedLedger(bool fill_down) {
+  ConversionSettings settings = LedgerSettings();
+  settings.GroupIdTable().Row(1) = {};
+  settings.exclusions.Phrase(10) = "CUSTOMER:";
+  settings.options.fill_down = fill_down;
+  return settings;
+}
+
+// The preview of the ledger after End: the last line's delimited line asked for once.
+struct Preview {
+  explicit Preview(bool fill_down)
+      : settings(UngroupedLedger(fill_down)), report(TheReports().Path(false), settings) {
+    count = report.LineCount();
+    uint64_t stopped = 0;
+    report.DelimitedLine(count, &stopped);
+  }
+  ConversionSettings settings;
+  PreviewReport report;
+  uint64_t count = 0;
+};
+
+// A jump (PgUp, PgDn, a far cursor move) to a line in the lower half of the report.
+void BM_DelimitedLineJump(benchmark::State& state) {
+  Preview preview(state.range(0) != 0);
+  std::mt19937_64 random(5);
+  uint64_t stopped = 0;
+  for (auto _ : state) {
+    const uint64_t n = preview.count / 2 + 1 + random() % (preview.count / 2);
+    benchmark::DoNotOptimize(preview.report.DelimitedLine(n, &stopped));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_DelimitedLineJump)->Arg(0)->Arg(1)->ArgName("fill_down")
+    ->Unit(benchmark::kMicrosecond);
+
+// Down, key after key, from three quarters into the report.
+void BM_DelimitedLineStepDown(benchmark::State& state) {
+  Preview preview(state.range(0) != 0);
+  const uint64_t first = preview.count / 4 * 3;
+  uint64_t n = first;
+  uint64_t stopped = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(preview.report.DelimitedLine(n, &stopped));
+    n = n == preview.count ? first : n + 1;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_DelimitedLineStepDown)->Arg(0)->Arg(1)->ArgName("fill_down")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace colsift::bench
