@@ -175,6 +175,16 @@ void LineBuilder::SetValues(const GroupValues& values) {
   RebuildGroupPart();
 }
 
+void LineBuilder::SetFilled(const FilledValues& filled) {
+  for (size_t k = 0; k < remembered_.size(); ++k) {
+    if (k < filled.size()) {
+      remembered_[k].assign(filled[k]);
+    } else {
+      remembered_[k].clear();
+    }
+  }
+}
+
 bool LineBuilder::Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out) {
   return Apply(line, facts, out, line.data() + line.size());
 }

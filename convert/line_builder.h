@@ -36,10 +36,16 @@ std::optional<std::string_view> AccountingAmount(std::string_view value);
 char* WriteNumericOnly(char* out, std::string_view value);
 
 // The value cut from the last trigger line of each group column (ConversionPlan::groups order),
-// empty before its first one: the only state that passes from one line to the next.
+// empty before its first one: with FilledValues the only state that passes from one line to
+// the next.
 using GroupValues = std::array<std::string, kGroupRowsRead>;
 
-// Turns scanned lines into delimited lines. Holds the group values between lines.
+// With fill-down: the value each field (ConversionPlan::fields order) takes where it is blank
+// or a ditto mark, its last other value since the last group id line; empty when there is none.
+using FilledValues = std::vector<std::string>;
+
+// Turns scanned lines into delimited lines. Holds the group values, and with fill-down the
+// filled values, between lines.
 class LineBuilder {
  public:
   // The widest instructions the builder's writer may use.
@@ -73,6 +79,12 @@ class LineBuilder {
   // The columns that trigger lines set or emptied since the start or SetValues, a bit each:
   // their values are the lines' own, whatever came in.
   uint16_t GroupsSet() const { return groups_set_; }
+  // With fill-down: the values blank fields of the next line take, one a field. Always empty
+  // strings without the option.
+  const FilledValues& Filled() const { return remembered_; }
+  // Starts from given filled values, as a run that begins below data lines of the same group;
+  // a field past the end of `filled` starts with none. Without fill-down they are never used.
+  void SetFilled(const FilledValues& filled);
 
  private:
   void TakeGroupValues(std::string_view line, uint16_t triggered);
@@ -138,7 +150,7 @@ class LineBuilder {
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
   // With fill-down: the last value of each field that was neither blank nor a ditto mark,
   // forgotten at every group id line.
-  std::vector<std::string> remembered_;
+  FilledValues remembered_;
   std::vector<std::string_view> line_values_;  // ApplyByRules' values of the current line
   GroupValues values_;
   uint16_t groups_set_ = 0;

@@ -21,8 +21,8 @@ inline LineKind KindOf(const LineFacts& facts) {
   return facts.triggered != 0 ? LineKind::kTrigger : LineKind::kData;
 }
 
-// The engine's decision on one line, as it made it. The views and `values` are valid only
-// during the call that hands the decision over.
+// The engine's decision on one line, as it made it. The views, `values` and `filled` are valid
+// only during the call that hands the decision over.
 struct LineDecision {
   uint64_t number = 0;    // 1-based within the source
   std::string_view seen;  // as the tests and cuts saw it (for a very long line, its prefix)
@@ -34,6 +34,8 @@ struct LineDecision {
   // error 5, and this is the last decision. 0 when it goes on.
   int uncut_row = 0;
   const GroupValues* values = nullptr;  // the group values after the line
+  // The filled values after the line: with fill-down, what blank fields below it take.
+  const FilledValues* filled = nullptr;
   // With a code page: some bytes of the line are not valid in it and were decoded as U+FFFD.
   bool replaced = false;
 };
@@ -45,15 +47,16 @@ class LineObserver {
   virtual void Observe(const LineDecision& line) = 0;
 };
 
-// Runs the conversion engine over `source` from `incoming` group values (a run that starts in
-// the middle of a report), writing nothing and telling `observer` of each line. Ends at the
-// end of the source or after a line whose group rows can't be cut; returns the lines read.
+// Runs the conversion engine over `source` from `incoming` group values and `filled` values (a
+// run that starts in the middle of a report goes on with the values and filled values of the
+// line before it), writing nothing and telling `observer` of each line. Ends at the end of the
+// source or after a line whose group rows can't be cut; returns the lines read.
 // With `at_report_start` the source starts where the report does, and in CodePage::kUnicode
 // its first bytes may be a byte-order mark; without it the source starts inside the report's
 // text (a run from a line further down, or text already decoded), and no mark is looked for.
 // Sets no step number. Failures of the source propagate as their RunError.
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
                            LineObserver& observer, const GroupValues& incoming = {},
-                           bool at_report_start = true);
+                           bool at_report_start = true, const FilledValues& filled = {});
 
 }  // namespace colsift

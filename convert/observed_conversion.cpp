@@ -20,8 +20,10 @@ class DiscardSink : public ByteSink {
 
 ConversionCounts StreamConverter::RunObserved(ByteSource& source, ByteSink& sink,
                                               const GroupValues& incoming,
+                                              const FilledValues& filled,
                                               LineObserver& observer, bool at_report_start) {
   builder_.SetValues(incoming);
+  builder_.SetFilled(filled);
   observer_ = &observer;
   try {
     if (at_report_start) {
@@ -51,6 +53,7 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
     if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {
       decision.uncut_row = plan_.groups[static_cast<size_t>(column)].row;
       decision.values = &builder_.Values();
+      decision.filled = &builder_.Filled();
       observer_->Observe(decision);
       throw ConversionStopped{};
     }
@@ -64,16 +67,18 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
                                         output_.size() - before - kLineEnd);
   }
   decision.values = &builder_.Values();
+  decision.filled = &builder_.Filled();
   observer_->Observe(decision);
   return decision.wrote;
 }
 
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
                            LineObserver& observer, const GroupValues& incoming,
-                           bool at_report_start) {
+                           bool at_report_start, const FilledValues& filled) {
   StreamConverter converter(settings, ConvertBuffers{});
   DiscardSink sink;
-  return converter.RunObserved(source, sink, incoming, observer, at_report_start).lines_read;
+  return converter.RunObserved(source, sink, incoming, filled, observer, at_report_start)
+      .lines_read;
 }
 
 }  // namespace colsift

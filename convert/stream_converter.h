@@ -47,12 +47,13 @@ class StreamConverter {
   const GroupValues& Values() const { return builder_.Values(); }
   // The group columns that the lines converted so far have set or emptied, a bit a column.
   uint16_t GroupsSet() const { return builder_.GroupsSet(); }
-  // Converts as Run does but from `incoming` group values, with no header line and no step of
-  // its own, handing every line's decision to `observer`; ends after a line that stops the
-  // conversion. Without `at_report_start` the source starts inside the report's text: no
-  // mark is looked for. Defined in observed_conversion.cpp.
+  // Converts as Run does but from `incoming` group values and `filled` values, with no header
+  // line and no step of its own, handing every line's decision to `observer`; ends after a
+  // line that stops the conversion. Without `at_report_start` the source starts inside the
+  // report's text: no mark is looked for. Defined in observed_conversion.cpp.
   ConversionCounts RunObserved(ByteSource& source, ByteSink& sink, const GroupValues& incoming,
-                               LineObserver& observer, bool at_report_start = true);
+                               const FilledValues& filled, LineObserver& observer,
+                               bool at_report_start = true);
 
  private:
   // Convert for a whole report: in kUnicode one that starts with a UTF-16 mark is decoded as

@@ -137,6 +137,78 @@ TEST(ObservedConversion, StartsFromTheGroupValuesItIsGiven) {
   EXPECT_EQ(lines[2].written, "\"ACME\",\"next\"");
 }
 
+// A run that starts below line k with the group values and filled values the whole run had
+// after line k writes what the whole run writes for the lines below k, at every k: blank and
+// ditto fields fill from above k, and a trigger line below k forgets what came in.
+TEST(ObservedConversion, GoesOnFromTheFilledValuesItIsGiven) {
+  const std::vector<std::string> lines = {
+      "Customer ACME",  "a1     7  x",  "       \"  ditto", "''  DITTO", "Page 2",
+      "",               "b2        ",   "Customer Zoë", "   ",    "c3 東京 8  y",
+      "  \"      \"   ''", "d4     9"};
+  struct Case {
+    const char* name;
+    ConversionSettings settings;
+  };
+  const Settings fill_down = Settings()
+                                 .Exclude("page")
+                                 .Group("Customer", 10, 4, C)
+                                 .Field(1, 4, C)
+                                 .Field(5, 6, N)
+                                 .Field(11, 6, kPlain)
+                                 .With(&ConversionOptions::fill_down);
+  const Case cases[] = {
+      {"fill-down", fill_down},
+      {"and group lines as data", Settings(fill_down).With(&ConversionOptions::group_data)},
+      {"and words", Settings(fill_down).With(&ConversionOptions::words)},
+      {"in UTF-8, cut by columns", [&] {
+         ConversionSettings settings = fill_down;
+         settings.options.code_page = CodePage::kUnicode;
+         return settings;
+       }()},
+  };
+  // Each line's written line, and the group value and filled values after it.
+  struct Told {
+    std::string written;
+    GroupValues values;
+    FilledValues filled;
+  };
+  class Keeper : public LineObserver {
+   public:
+    void Observe(const LineDecision& line) override {
+      told.push_back({line.wrote ? std::string(line.written) : "", *line.values, *line.filled});
+    }
+    std::vector<Told> told;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input;
+    for (const std::string& line : lines) input += line + "\r\n";
+    MemorySource source(input);
+    Keeper whole;
+    ObserveConversion(c.settings, source, whole);
+    ASSERT_EQ(whole.told.size(), lines.size());
+    if (!c.settings.options.words && !c.settings.options.group_data) {
+      // Blank and ditto fields keep what they fill from; a trigger line forgets it.
+      EXPECT_EQ(whole.told[3].filled, (FilledValues{"a1", "7", "x"}));
+      EXPECT_EQ(whole.told[7].filled, (FilledValues{"", "", ""}));
+    }
+    for (size_t k = 1; k < lines.size(); ++k) {
+      SCOPED_TRACE(k);
+      std::string below;
+      for (size_t i = k; i < lines.size(); ++i) below += lines[i] + "\r\n";
+      MemorySource rest(below);
+      Keeper tail;
+      ObserveConversion(c.settings, rest, tail, whole.told[k - 1].values, false,
+                        whole.told[k - 1].filled);
+      ASSERT_EQ(tail.told.size(), lines.size() - k);
+      for (size_t i = k; i < lines.size(); ++i) {
+        EXPECT_EQ(tail.told[i - k].written, whole.told[i].written) << "line " << i + 1;
+        EXPECT_EQ(tail.told[i - k].filled, whole.told[i].filled) << "line " << i + 1;
+      }
+    }
+  }
+}
+
 // A run that starts inside a report's text takes its first bytes for text: what would be a
 // byte-order mark at the report's start is the characters it is there.
 TEST(ObservedConversion, InsideAReportLooksForNoMark) {
