@@ -42,12 +42,14 @@ class ReportLines : public ByteSource {
   size_t taken_ = 0;  // bytes of pending_ already read
 };
 
-// Watches the engine on its way from line `first` down to `target`: keeps the group values
-// at the checkpoints it passes and what it writes for the target.
-class TargetObserver : public LineObserver {
+}  // namespace
+
+// Watches the engine on its way from line `first` down to `target`: keeps what it carries
+// past the checkpoints on the way and into the target, and what it writes for the target.
+class PreviewReport::TargetObserver : public LineObserver {
  public:
   TargetObserver(uint64_t first, uint64_t target, uint64_t stride,
-                 std::vector<GroupValues>& values_at)
+                 std::vector<Carried>& values_at)
       : first_(first), target_(target), stride_(stride), values_at_(values_at) {}
 
   void Observe(const LineDecision& line) override {
@@ -60,22 +62,22 @@ class TargetObserver : public LineObserver {
       if (line.wrote) written = std::string(line.written);
       return;
     }
-    values_before_target = *line.values;
-    if (n % stride_ == 0 && n / stride_ == values_at_.size()) values_at_.push_back(*line.values);
+    if (n + 1 == target_) before_target = {*line.values, *line.filled};
+    if (n % stride_ == 0 && n / stride_ == values_at_.size()) {
+      values_at_.push_back({*line.values, *line.filled});
+    }
   }
 
   uint64_t stopped_at = 0;
   std::optional<std::string> written;
-  GroupValues values_before_target;
+  Carried before_target;
 
  private:
   const uint64_t first_;
   const uint64_t target_;
   const uint64_t stride_;
-  std::vector<GroupValues>& values_at_;
+  std::vector<Carried>& values_at_;
 };
-
-}  // namespace
 
 PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& settings)
     : name_(name),
@@ -88,10 +90,9 @@ PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& 
 
 void PreviewReport::SettingsChanged() {
   inspector_ = std::make_unique<LineInspector>(settings_);
-  values_at_.assign(1, GroupValues{});
+  values_at_.assign(1, Carried{});
   stop_line_ = 0;
   last_line_ = 0;
-  fill_start_ = 0;
 }
 
 bool PreviewReport::Line(uint64_t n, std::string& seen) {
@@ -122,70 +123,45 @@ std::optional<std::string> PreviewReport::DelimitedLine(uint64_t n, uint64_t* st
     *stopped_at = stop_line_;
     return std::nullopt;
   }
-  GroupValues before;
-  if (settings_.options.fill_down) {
-    // The engine keeps filled values only within a run: start it where they start afresh,
-    // with the group values before that line.
-    const uint64_t start = FillStart(n);
-    if (start != fill_start_) {
-      fill_values_ = GroupValues{};
-      if (start > 1) {
-        GroupValues values;
-        const uint64_t from = NearestStart(start, values);
-        if (from < start) {
-          RunTo(from, values, start, fill_values_, stopped_at);
-        } else {
-          fill_values_ = values;
-        }
-        if (*stopped_at != 0) return std::nullopt;
-      }
-      fill_start_ = start;
-    }
-    return RunTo(start, fill_values_, n, before, stopped_at);
-  }
-  // The engine starts from the nearest values known before the line.
-  GroupValues values;
-  uint64_t from = NearestStart(n, values);
+  // The engine starts from the nearest state known before the line: a checkpoint, or the line
+  // asked for last when that is nearer. With fill-down the filled values come with it, so the
+  // run never goes back to the group id line they start from.
+  Carried incoming;
+  uint64_t from = NearestStart(n, incoming);
   if (last_line_ != 0 && last_line_ <= n && last_line_ > from) {
     from = last_line_;
-    values = last_values_;
+    incoming = last_carried_;
   }
-  std::optional<std::string> line = RunTo(from, values, n, before, stopped_at);
+  Carried before;
+  std::optional<std::string> line = RunTo(from, incoming, n, before, stopped_at);
   if (*stopped_at != 0) return std::nullopt;
   last_line_ = n;
-  last_values_ = from == n ? values : before;
+  last_carried_ = std::move(before);
   return line;
 }
 
-uint64_t PreviewReport::NearestStart(uint64_t n, GroupValues& values) const {
+uint64_t PreviewReport::NearestStart(uint64_t n, Carried& carried) const {
   uint64_t slot = (n - 1) / kValuesStride;
   if (slot >= values_at_.size()) slot = values_at_.size() - 1;
-  values = values_at_[slot];
+  carried = values_at_[slot];
   return slot * kValuesStride + 1;
 }
 
-uint64_t PreviewReport::FillStart(uint64_t n) {
-  std::string seen;
-  for (uint64_t k = n; k > 1; --k) {
-    if (Line(k, seen) && Classify(seen).kind == LineKind::kTrigger) return k;
-  }
-  return 1;
-}
-
-std::optional<std::string> PreviewReport::RunTo(uint64_t from, const GroupValues& values,
-                                                uint64_t n, GroupValues& before,
+std::optional<std::string> PreviewReport::RunTo(uint64_t from, const Carried& incoming,
+                                                uint64_t n, Carried& before,
                                                 uint64_t* stopped_at) {
   TargetObserver observer(from, n, kValuesStride, values_at_);
   ReportLines lines(reader_, from, n);
   // Only line 1 of a report read as its bytes stand may begin with a mark; a UTF-16 report's
   // text has none.
-  ObserveConversion(settings_, lines, observer, values, from == 1 && !utf16_);
+  ObserveConversion(settings_, lines, observer, incoming.values, from == 1 && !utf16_,
+                    incoming.filled);
   if (observer.stopped_at != 0) {
     stop_line_ = observer.stopped_at;
     *stopped_at = stop_line_;
     return std::nullopt;
   }
-  before = from == n ? values : observer.values_before_target;
+  before = from == n ? incoming : std::move(observer.before_target);
   return observer.written;
 }
 

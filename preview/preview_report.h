@@ -18,8 +18,10 @@ namespace colsift {
 // does with each, and the delimited line a data line makes with the group values of the
 // trigger lines before it. In CodePage::kUnicode a report that starts with a UTF-16 mark is
 // split into lines in its decoded text, as the conversion splits it; any other report in its
-// own bytes. Reads lazily; keeps the group values of every 1024th line so that a jump back
-// needs no pass from the top.
+// own bytes. Reads lazily; keeps what the engine carries from line to line (the group values,
+// and with fill-down the filled values) into every 1024th line and into the line asked for
+// last, so that a jump needs no run from further up than a checkpoint, and a step down none
+// but over the lines stepped.
 class PreviewReport {
  public:
   // Opens the report read-only; throws RunError when it can't be opened.
@@ -47,15 +49,21 @@ class PreviewReport {
  private:
   static constexpr uint64_t kValuesStride = 1024;
 
-  // The engine from line `from`, with `values` before it, down to line n: what it writes for
-  // n, and the group values before n in `before`.
-  std::optional<std::string> RunTo(uint64_t from, const GroupValues& values, uint64_t n,
-                                   GroupValues& before, uint64_t* stopped_at);
-  // The nearest checkpoint at or before line n: its line and the group values before it.
-  uint64_t NearestStart(uint64_t n, GroupValues& values) const;
-  // With fill-down: the last trigger line at or before n, where filled values start afresh
-  // (line 1 when there is none).
-  uint64_t FillStart(uint64_t n);
+  // What the engine carries from one line to the next, all that a run from the middle of the
+  // report needs to go on as the conversion does.
+  struct Carried {
+    GroupValues values;
+    FilledValues filled;
+  };
+
+  class TargetObserver;
+
+  // The engine from line `from`, with `incoming` before it, down to line n: what it writes for
+  // n, and what it carries into n in `before`.
+  std::optional<std::string> RunTo(uint64_t from, const Carried& incoming, uint64_t n,
+                                   Carried& before, uint64_t* stopped_at);
+  // The nearest checkpoint at or before line n: its line and what is carried into it.
+  uint64_t NearestStart(uint64_t n, Carried& carried) const;
 
   const std::string name_;
   const ConversionSettings& settings_;
@@ -63,15 +71,11 @@ class PreviewReport {
   std::unique_ptr<Utf16Text> utf16_;  // the text of a UTF-16 report, which reader_ reads
   platform::ReportReader reader_;
   std::unique_ptr<LineInspector> inspector_;
-  std::vector<GroupValues> values_at_;  // values_at_[i]: before line i * kValuesStride + 1
+  std::vector<Carried> values_at_;  // values_at_[i]: into line i * kValuesStride + 1
   uint64_t stop_line_ = 0;  // a trigger line that can't be cut, once found
-  // The values before the line asked for last, so that a walk down goes on from there.
+  // What is carried into the line asked for last, so that a walk down goes on from there.
   uint64_t last_line_ = 0;
-  GroupValues last_values_;
-  // With fill-down: the line where the last run for a cursor line started, and the group
-  // values before it, so that the lines below one trigger line share them.
-  uint64_t fill_start_ = 0;
-  GroupValues fill_values_;
+  Carried last_carried_;
 };
 
 }  // namespace colsift

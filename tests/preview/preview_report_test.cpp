@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,107 @@ TEST_F(PreviewReportLines, AreTheConversionsLinesClassesAndDelimitedLines) {
     EXPECT_EQ(PreviewOutput(report, false), sink.bytes());
     PreviewReport fresh(path, c.settings);
     EXPECT_EQ(PreviewOutput(fresh, true), sink.bytes());
+  }
+}
+
+// A report of names, amounts and codes in columns 1, 10 and 19, blank or a ditto mark now and
+// then and in runs that straddle the preview's checkpoints every 1024 lines (a code is given
+// only every 300 lines), with page headings and blank lines between; a region line comes
+// before each data line numbered in `regions`. Names start with `stem`.
+std::string FillDownReport(const std::string& stem, const std::vector<int>& regions = {}) {
+  std::string report;
+  const auto column = [](std::string& line, size_t at, const std::string& value) {
+    // Padded to column `at`, the bytes of a character after its first taking none.
+    const auto width = static_cast<size_t>(
+        std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    line.append(at - width, ' ');
+    line += value;
+  };
+  for (int i = 1; i <= 2600; ++i) {
+    if (std::find(regions.begin(), regions.end(), i) != regions.end()) {
+      report += "Region R" + std::to_string(i) + "\r\n";
+    }
+    if (i % 250 == 0) report += "Page " + std::to_string(i / 250) + "\r\n";
+    if (i % 97 == 0) report += "\r\n";
+    std::string line;
+    const bool no_name = i % 5 == 0 || (i >= 995 && i <= 1015);
+    const std::string name = i % 7 == 0 ? "\"" : i % 13 == 0 ? "DITTO" : stem + std::to_string(i);
+    column(line, 0, no_name ? "" : name);
+    const bool no_amount = (i >= 1000 && i <= 1100) || i % 9 == 0;
+    const std::string amount = i >= 2010 && i <= 2040 ? "''" : std::to_string(i * 7 % 1000);
+    column(line, 9, no_amount ? "" : amount);
+    column(line, 18, i % 300 == 1 ? "K" + std::to_string(i) : i % 2 == 0 ? "" : "ditto");
+    report += line + "\r\n";
+  }
+  return report;
+}
+
+// With fill-down the preview's line for each line, asked in any order (jumps anywhere, a step
+// down now and then, a line asked twice), is the conversion's: filled from lines above the
+// checkpoint before it, from above a line asked before, or forgotten at a trigger line.
+TEST_F(PreviewReportLines, FilledDownInAnyOrderAreTheConversionsLines) {
+  const Settings described = Settings()
+                                 .Exclude("page")
+                                 .Group("region", 8, 6, kTypeCharacter)
+                                 .Field(1, 8, kTypeCharacter)
+                                 .Field(10, 8, kTypeNumeric)
+                                 .Field(19, 8, kTypeNone)
+                                 .With(&ConversionOptions::fill_down);
+  const struct {
+    const char* name;
+    std::string report;
+    ConversionSettings settings;
+  } cases[] = {
+      {"no trigger line at all", FillDownReport("n"), described},
+      {"trigger lines far apart, group lines as data",
+       FillDownReport("n", {3, 1025, 1800}),
+       Settings(described).With(&ConversionOptions::group_data)},
+      {"UTF-8 cut by columns", FillDownReport("Zoë"), [&] {
+         ConversionSettings settings = described;
+         settings.options.code_page = CodePage::kUnicode;
+         return settings;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteReport(c.report);
+    platform::InputFile file = platform::InputFile::Open(path);
+    MemorySink sink;
+    ConvertStream(c.settings, file, sink);
+    // What the conversion writes for each line, by its number.
+    class Written : public LineObserver {
+     public:
+      void Observe(const LineDecision& line) override {
+        lines.push_back(line.wrote ? std::optional<std::string>(line.written) : std::nullopt);
+      }
+      std::vector<std::optional<std::string>> lines;
+    } conversion;
+    platform::InputFile again = platform::InputFile::Open(path);
+    ObserveConversion(c.settings, again, conversion);
+    std::string joined;
+    for (const auto& line : conversion.lines) joined += line ? *line + "\r\n" : "";
+    ASSERT_EQ(joined, sink.bytes());
+
+    PreviewReport report(path, c.settings);
+    const uint64_t count = conversion.lines.size();
+    ASSERT_EQ(report.LineCount(), count);
+    std::vector<uint64_t> order(count);
+    std::iota(order.begin(), order.end(), 1);
+    std::mt19937 random(11);
+    std::shuffle(order.begin(), order.end(), random);
+    for (const uint64_t jump : order) {
+      // A walk of up to three lines down after the jump, the first line again now and then.
+      const uint64_t steps = random() % 4;
+      for (uint64_t n = jump; n <= std::min(count, jump + steps); ++n) {
+        uint64_t stopped = 0;
+        EXPECT_EQ(report.DelimitedLine(n, &stopped), conversion.lines[n - 1]) << "line " << n;
+        EXPECT_EQ(stopped, 0u);
+      }
+      if (steps == 0) {
+        uint64_t stopped = 0;
+        EXPECT_EQ(report.DelimitedLine(jump, &stopped), conversion.lines[jump - 1]);
+      }
+    }
   }
 }
 
