@@ -6,7 +6,6 @@
 // The reports are files in a temporary directory, read through the page cache;
 // bytes_per_second is the report file's bytes, items are lines.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <unistd.h>
 
@@ -24,22 +23,6 @@
 namespace colsift::bench {
 namespace {
 
-// `utf8` as UTF-16LE after its mark, by iconv.
-std::string Utf16Le(const std::string& utf8) {
-  std::string report(2 * utf8.size() + 2, '\0');
-  const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size();
-  char* out = report.data() + 2;
-  size_t out_left = report.size() - 2;
-  iconv(cd, &in, &in_left, &out, &out_left);
-  iconv_close(cd);
-  report.resize(report.size() - out_left);
-  report[0] = '\xFF';
-  report[1] = '\xFE';
-  return report;
-}
-
 // The ledger written once as its bytes and once in UTF-16, removed at the end.
 class Reports {
  public:
@@ -49,7 +32,7 @@ class Reports {
     std::filesystem::create_directories(dir_);
     const std::string ledger = GenerateReport({7, 16u << 20, true});
     Write(Path(false), ledger);
-    Write(Path(true), Utf16Le(ledger));
+    Write(Path(true), Utf16LeReport(ledger));
   }
   ~Reports() {
     std::error_code ignored;

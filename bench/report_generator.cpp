@@ -1,5 +1,7 @@
 #include "bench/report_generator.h"
 
+#include <iconv.h>
+
 #include <array>
 #include <cstdio>
 #include <random>
@@ -199,6 +201,22 @@ ConversionSettings LedgerSettings() {
   s.FieldTable().Row(5) = {"AMOUNT", 68, 15, kTypeNumeric};
   s.FieldTable().Row(6) = {"BALANCE", 83, 14, kTypeNumeric};
   return s;
+}
+
+std::string Utf16LeReport(std::string_view utf8) {
+  std::string in_text(utf8);
+  std::string report(2 * utf8.size() + 2, '\0');
+  const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+  char* in = in_text.data();
+  size_t in_left = in_text.size();
+  char* out = report.data() + 2;
+  size_t out_left = report.size() - 2;
+  iconv(cd, &in, &in_left, &out, &out_left);
+  iconv_close(cd);
+  report.resize(report.size() - out_left);
+  report[0] = '\xFF';
+  report[1] = '\xFE';
+  return report;
 }
 
 }  // namespace colsift::bench

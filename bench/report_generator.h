@@ -31,6 +31,9 @@ std::string GenerateReport(const ReportShape& shape);
 // line ends were lost.
 void GenerateOneLine(uint64_t size, const ReportWriter& write);
 
+// `utf8` as a UTF-16LE report after its byte-order mark, by iconv.
+std::string Utf16LeReport(std::string_view utf8);
+
 // How a user would describe the ledger: nine exclusion phrases for the headings, rules, totals
 // and footers; the customer heading as group row 1; six fields of mixed C and N.
 ConversionSettings LedgerSettings();

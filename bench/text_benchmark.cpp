@@ -2,7 +2,6 @@
 // the byte-wise path, against decoding a line, measuring its columns and cutting its fields.
 // Each runs over a block of ledger-like lines; bytes_per_second is input bytes, items are lines.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <array>
 #include <string>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/report_generator.h"
 #include "convert/ascii_text.h"
 #include "convert/line_columns.h"
 #include "convert/text_case.h"
@@ -129,22 +129,11 @@ void BM_Cp437Decoded(benchmark::State& state) {
 }
 BENCHMARK(BM_Cp437Decoded);
 
-// The lines as UTF-16LE after its mark, by iconv.
+// The lines as UTF-16LE after its mark.
 std::string Utf16Report(const std::vector<std::string>& lines) {
   std::string utf8;
   for (const std::string& line : lines) utf8 += line + "\r\n";
-  std::string report(2 * utf8.size() + 2, '\0');
-  const iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  char* in = utf8.data();
-  size_t in_left = utf8.size();
-  char* out = report.data() + 2;
-  size_t out_left = report.size() - 2;
-  iconv(cd, &in, &in_left, &out, &out_left);
-  iconv_close(cd);
-  report.resize(report.size() - out_left);
-  report[0] = '\xFF';
-  report[1] = '\xFE';
-  return report;
+  return Utf16LeReport(utf8);
 }
 
 // A whole UTF-16 report of about 1 MiB decoded in 64 KiB blocks, as a reader feeds it.

@@ -12,6 +12,7 @@
 #include "convert/line_converter.h"
 #include "preview/preview_report.h"
 #include "platform/report_reader.h"
+#include "preview_output.h"
 #include "report_files.h"
 
 namespace colsift::testing {
@@ -136,20 +137,11 @@ TEST(LineInspectorTest, ClassifiesLinesAsTheConversionTreatsThem) {
 
 class PreviewReportTest : public ReportFileTest {
  protected:
-  // Every line's delimited line from the preview, joined as the output file holds them.
-  std::string PreviewOutput(const std::string& path, const ConversionSettings& settings,
-                            bool backwards) {
+  // Every line's delimited line from a fresh preview, joined as the output file holds them.
+  static std::string PreviewOutput(const std::string& path, const ConversionSettings& settings,
+                                   bool backwards) {
     PreviewReport report(path, settings);
-    const uint64_t count = report.LineCount();
-    std::vector<std::string> lines(count);
-    for (uint64_t i = 0; i < count; ++i) {
-      const uint64_t n = backwards ? count - i : i + 1;
-      uint64_t stopped = 0;
-      if (auto line = report.DelimitedLine(n, &stopped)) lines[n - 1] = *line + "\r\n";
-    }
-    std::string joined;
-    for (const std::string& line : lines) joined += line;
-    return joined;
+    return testing::PreviewOutput(report, backwards);
   }
 };
 

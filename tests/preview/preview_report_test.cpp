@@ -17,6 +17,7 @@
 #include "convert/text_decoder.h"
 #include "platform/files.h"
 #include "preview/line_inspector.h"
+#include "preview_output.h"
 #include "report_files.h"
 
 namespace colsift::testing {
@@ -107,23 +108,7 @@ ConversionSettings StatementSettings(CodePage page) {
   return settings;
 }
 
-class PreviewReportLines : public ReportFileTest {
- protected:
-  // The preview's delimited line for every line, each ended as the output file ends it, in
-  // the order of the lines whichever order they were asked in.
-  static std::string PreviewOutput(PreviewReport& report, bool backwards) {
-    const uint64_t count = report.LineCount();
-    std::vector<std::string> lines(count);
-    for (uint64_t i = 0; i < count; ++i) {
-      const uint64_t n = backwards ? count - i : i + 1;
-      uint64_t stopped = 0;
-      if (auto line = report.DelimitedLine(n, &stopped)) lines[n - 1] = *line + "\r\n";
-    }
-    std::string joined;
-    for (const std::string& line : lines) joined += line;
-    return joined;
-  }
-};
+class PreviewReportLines : public ReportFileTest {};
 
 // The preview reads a report as the conversion reads the same file: the same lines with the
 // same numbers (a UTF-16 report's decoded, its mark no part of them), the same class for
