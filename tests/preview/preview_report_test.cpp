@@ -108,7 +108,16 @@ ConversionSettings StatementSettings(CodePage page) {
   return settings;
 }
 
-class PreviewReportLines : public ReportFileTest {};
+class PreviewReportLines : public ReportFileTest {
+ protected:
+  // What the conversion writes for the report file at `path`.
+  static std::string Converted(const std::string& path, const ConversionSettings& settings) {
+    platform::InputFile file = platform::InputFile::Open(path);
+    MemorySink sink;
+    ConvertStream(settings, file, sink);
+    return sink.bytes();
+  }
+};
 
 // The preview reads a report as the conversion reads the same file: the same lines with the
 // same numbers (a UTF-16 report's decoded, its mark no part of them), the same class for
@@ -145,10 +154,8 @@ TEST_F(PreviewReportLines, AreTheConversionsLinesClassesAndDelimitedLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteReport(c.report);
-    platform::InputFile file = platform::InputFile::Open(path);
-    MemorySink sink;
-    ConvertStream(c.settings, file, sink);
-    ASSERT_FALSE(sink.bytes().empty());
+    const std::string converted = Converted(path, c.settings);
+    ASSERT_FALSE(converted.empty());
     platform::InputFile again = platform::InputFile::Open(path);
     DecisionRecorder conversion(c.settings);
     ObserveConversion(c.settings, again, conversion);
@@ -166,9 +173,9 @@ TEST_F(PreviewReportLines, AreTheConversionsLinesClassesAndDelimitedLines) {
       EXPECT_EQ(got.group_rows, expected.line_class.group_rows) << "line " << n;
     }
     EXPECT_FALSE(report.Line(conversion.decisions.size() + 1, seen));
-    EXPECT_EQ(PreviewOutput(report, false), sink.bytes());
+    EXPECT_EQ(PreviewOutput(report, false), converted);
     PreviewReport fresh(path, c.settings);
-    EXPECT_EQ(PreviewOutput(fresh, true), sink.bytes());
+    EXPECT_EQ(PreviewOutput(fresh, true), converted);
   }
 }
 
@@ -233,9 +240,7 @@ TEST_F(PreviewReportLines, FilledDownInAnyOrderAreTheConversionsLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteReport(c.report);
-    platform::InputFile file = platform::InputFile::Open(path);
-    MemorySink sink;
-    ConvertStream(c.settings, file, sink);
+    const std::string converted = Converted(path, c.settings);
     // What the conversion writes for each line, by its number.
     class Written : public LineObserver {
      public:
@@ -248,7 +253,7 @@ TEST_F(PreviewReportLines, FilledDownInAnyOrderAreTheConversionsLines) {
     ObserveConversion(c.settings, again, conversion);
     std::string joined;
     for (const auto& line : conversion.lines) joined += line ? *line + "\r\n" : "";
-    ASSERT_EQ(joined, sink.bytes());
+    ASSERT_EQ(joined, converted);
 
     PreviewReport report(path, c.settings);
     const uint64_t count = conversion.lines.size();
