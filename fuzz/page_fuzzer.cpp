@@ -48,13 +48,17 @@ bool NumberAllowed(int16_t value, const std::set<int16_t>& before) {
   return before.count(value) > 0 || (value >= -99 && value <= 999);
 }
 
-// A text the page stored is one the code page can hold: with Unicode, UTF-8.
+// A text the page stored is one the code page can hold: with Unicode, UTF-8. A text that a
+// change of code page (F3) could not store again keeps its bytes, so only a run that kept its
+// code page is held to it.
 bool HeldByCodePage(const std::string& text, CodePage page) {
   return page != CodePage::kUnicode || TextInCodePage(text, page).has_value();
 }
 
 void CheckSettings(const ConversionSettings& after, const ConversionSettings& before) {
-  const CodePage page = after.options.code_page;
+  const CodePage page = after.options.code_page == before.options.code_page
+                            ? after.options.code_page
+                            : CodePage::kBytes;  // any bytes may stand
   for (size_t k = 0; k < after.exclusions.phrases.size(); ++k) {
     const std::string& phrase = after.exclusions.phrases[k];
     COLSIFT_FUZZ_CHECK(phrase.size() <= static_cast<size_t>(kPhraseWidth));
