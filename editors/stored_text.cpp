@@ -137,9 +137,10 @@ void RecodeTexts(ConversionSettings& settings, CodePage from) {
     if (recoded->size() <= width) text = std::move(*recoded);
   };
   for (std::string& phrase : settings.exclusions.phrases) recode(phrase, kPhraseWidth);
+  // Only the rows the pages show: the record's rows past them are kept as they are.
   for (size_t table = 0; table < settings.tables.size(); ++table) {
-    for (TableRow& row : settings.tables[table].rows) {
-      recode(row.text, static_cast<size_t>(kTextWidth.at(table)));
+    for (int n = 1; n <= kRowsInUse.at(table); ++n) {
+      recode(settings.tables[table].Row(n).text, static_cast<size_t>(kTextWidth.at(table)));
     }
   }
 }

@@ -45,7 +45,8 @@ std::string UpperCasedTyped(std::string_view typed, CodePage page, size_t width,
 // The code page of the settings changed from `from`: every text is stored again in the new
 // one, so that it shows and matches as the same characters (with bytes as they are the texts
 // were code page 437, as the pages showed them). A text that the new page can't hold, or not
-// within its field's bytes once trailing blanks are dropped, keeps its bytes.
+// within its field's bytes once trailing blanks are dropped, keeps its bytes; so do the rows of
+// the record that the pages never show.
 void RecodeTexts(ConversionSettings& settings, CodePage from);
 
 // Writes a stored text at the cursor in exactly `width` columns, cut or filled with blanks.

@@ -168,6 +168,13 @@ TEST_F(CodePageTexts, ChoosingAnotherCodePageStoresTheTextsAgainAsTheSameCharact
     RecodeTexts(settings_, c.from);
     EXPECT_EQ(GroupText(), c.stored) << c.name;
   }
+  // A row of the record that the pages never show keeps its bytes.
+  settings_ = ConversionSettings();
+  const int hidden = kRowsInUse[kGroupIdTable] + 1;
+  settings_.tables[kGroupIdTable].Row(hidden).text = "M\x81";
+  settings_.options.code_page = CodePage::kUnicode;
+  RecodeTexts(settings_, CodePage::kBytes);
+  EXPECT_EQ(settings_.tables[kGroupIdTable].Row(hidden).text, "M\x81");
   // The options dialog does it: F3, the code page line moved from bytes to Unicode.
   Reset();
   settings_ = ConversionSettings();
