@@ -9,8 +9,6 @@
 namespace colsift {
 namespace {
 
-constexpr char kMarker = '\x10';  // the pointing triangle of code page 437
-
 // A number as the messages show it: one leading blank in the place of the sign.
 std::string SignedNumber(int n) {
   std::string text(n < 0 ? 0 : 1, ' ');
@@ -55,78 +53,130 @@ std::string ShortenInMiddle(const std::string& name, size_t width) {
   return name.substr(0, head) + "..." + name.substr(name.size() - tail);
 }
 
-ErrorDecision DecideRunError(const ErrorFacts& facts) {
-  ErrorDecision d;
-  const int at_step = facts.step;
-  const int number = facts.error_number;
-  const std::string prefix = "colsift: ";
+namespace {
 
-  const bool device_failed = number == err::kDeviceFault || number == err::kDeviceTimeout;
-  if (at_step == step::kOpenListing || (at_step == step::kWriteListing && device_failed)) {
-    d.error_case = ErrorCase::kDevice;
-    d.message = FitMessage(" Output Device {", facts.typed_name,
-                           "} NOT READY or ILLEGAL REQUEST  {Enter}");
-    d.wait = ErrorWait::kAnyKey;
-    d.resume = ResumePoint::kPrintPrompt;
-    d.plain_line = prefix + "output device " + PlainName(facts.typed_name) +
-                   " not ready or illegal request";
-  } else if (at_step == step::kLoadOpen && facts.batch_run) {
-    d.error_case = ErrorCase::kMissingParameterFileUnattended;
-    d.message =
-        FitMessage("Cannot find parameter file { ", facts.parameter_file_name, " },  {Enter}");
-    d.wait = ErrorWait::kAnyKey;
-    d.second_message = "Rerun in Manual Mode:  {Enter} ";
-    d.resume = ResumePoint::kQuit;
-    d.plain_line = prefix + "cannot find parameter file " + PlainName(facts.parameter_file_name);
-  } else if (at_step == step::kLoadOpen) {
-    d.error_case = ErrorCase::kMissingParameterFileInteractive;
-    d.marker = std::string(1, kMarker) + " ";
-    d.message = FitMessage("Cannot find parameter file { ", facts.parameter_file_name,
-                           " }, Create: {Y,N}: ", d.marker.size());
-    d.wait = ErrorWait::kYesNo;
-    d.resume = ResumePoint::kAskYesNo;
-    d.plain_line = prefix + "cannot find parameter file " + PlainName(facts.parameter_file_name);
-  } else if (at_step == step::kLoadRead) {
-    d.error_case = ErrorCase::kDamagedParameterFile;
-    d.message = "Parameter file structure error -- { aborting! }";
-    d.wait = ErrorWait::kPause;
-    d.resume = ResumePoint::kQuit;
-    d.plain_line = prefix + "parameter file structure error: " + PlainName(facts.parameter_file_name);
-  } else if (at_step == step::kOpenTypedInput) {
-    d.error_case = ErrorCase::kInputFile;
-    d.message = FitMessage("Cannot find { ", facts.typed_name, " } to open, or illegal format");
-    d.wait = ErrorWait::kPause;
-    d.resume = ResumePoint::kInputPrompt;
-    d.plain_line = prefix + "cannot find " + PlainName(facts.typed_name) +
-                   " to open, or illegal format";
-  } else if (at_step == step::kOpenTypedOutput) {
-    d.error_case = ErrorCase::kOutputFile;
-    d.message = "Illegal format for { OPEN! }";
-    d.wait = ErrorWait::kPause;
-    d.resume = ResumePoint::kOutputPrompt;
-    d.plain_line = prefix + "illegal format for open: " + PlainName(facts.typed_name);
-  } else if (at_step == step::kOpenInput) {
-    d.error_case = ErrorCase::kUnattendedInput;
-    d.message = FitMessage("Cannot find source: ", facts.input_file_name, " {Enter} ");
-    d.wait = ErrorWait::kAnyKey;
-    d.resume = ResumePoint::kQuit;
-    d.plain_line = prefix + "cannot find source: " + PlainName(facts.input_file_name);
-  } else if (at_step == step::kOpenOutput) {
-    d.error_case = ErrorCase::kUnattendedOutput;
-    d.message = FitMessage("Illegal out designator: ", facts.output_file_name, " {Enter}");
-    d.wait = ErrorWait::kAnyKey;
-    d.resume = ResumePoint::kQuit;
-    d.plain_line = prefix + "illegal out designator: " + PlainName(facts.output_file_name);
-  } else {
-    d.error_case = ErrorCase::kGeneric;
-    d.message =
-        " Error {" + SignedNumber(number) + "} occurred at line {" + SignedNumber(at_step) + "}";
-    d.marker = std::string(" ") + kMarker + " ";
-    d.wait = ErrorWait::kAnyKey;
-    d.resume = ResumePoint::kQuit;
-    d.plain_line =
-        prefix + "error " + std::to_string(number) + " at step " + std::to_string(at_step);
+// One case of error recovery: the failure it takes (its step, and a further condition where the
+// step alone does not decide), and what the user is shown and where the run goes on.
+struct ErrorRule {
+  int step;
+  bool (*applies)(const ErrorFacts&);  // nullptr: every failure at `step`
+  ErrorCase error_case;
+  // The marked message, given the marker written after it (whose cells it leaves room for).
+  std::string (*message)(const ErrorFacts&, const std::string& marker);
+  const char* marker;
+  ErrorWait wait;
+  const char* second_message;
+  ResumePoint resume;
+  std::string (*plain_line)(const ErrorFacts&);  // without "colsift: " and the detail
+};
+
+// The pointing triangle of code page 437 after the message: after the prompt of a question, and
+// set apart by blanks after the generic message.
+constexpr const char* kQuestionMarker = "\x10 ";
+constexpr const char* kGenericMarker = " \x10 ";
+
+bool DeviceFailed(const ErrorFacts& f) {
+  return f.error_number == err::kDeviceFault || f.error_number == err::kDeviceTimeout;
+}
+bool BatchRun(const ErrorFacts& f) { return f.batch_run; }
+
+std::string DeviceMessage(const ErrorFacts& f, const std::string&) {
+  return FitMessage(" Output Device {", f.typed_name, "} NOT READY or ILLEGAL REQUEST  {Enter}");
+}
+std::string DevicePlain(const ErrorFacts& f) {
+  return "output device " + PlainName(f.typed_name) + " not ready or illegal request";
+}
+std::string MissingParameterPlain(const ErrorFacts& f) {
+  return "cannot find parameter file " + PlainName(f.parameter_file_name);
+}
+
+// The cases in the order they are tried; a failure no row takes is the generic case.
+constexpr ErrorRule kErrorRules[] = {
+    {step::kOpenListing, nullptr, ErrorCase::kDevice, DeviceMessage, "", ErrorWait::kAnyKey, "",
+     ResumePoint::kPrintPrompt, DevicePlain},
+    {step::kWriteListing, DeviceFailed, ErrorCase::kDevice, DeviceMessage, "",
+     ErrorWait::kAnyKey, "", ResumePoint::kPrintPrompt, DevicePlain},
+    {step::kLoadOpen, BatchRun, ErrorCase::kMissingParameterFileUnattended,
+     [](const ErrorFacts& f, const std::string&) {
+       return FitMessage("Cannot find parameter file { ", f.parameter_file_name, " },  {Enter}");
+     },
+     "", ErrorWait::kAnyKey, "Rerun in Manual Mode:  {Enter} ", ResumePoint::kQuit,
+     MissingParameterPlain},
+    {step::kLoadOpen, nullptr, ErrorCase::kMissingParameterFileInteractive,
+     [](const ErrorFacts& f, const std::string& marker) {
+       return FitMessage("Cannot find parameter file { ", f.parameter_file_name,
+                         " }, Create: {Y,N}: ", marker.size());
+     },
+     kQuestionMarker, ErrorWait::kYesNo, "", ResumePoint::kAskYesNo, MissingParameterPlain},
+    {step::kLoadRead, nullptr, ErrorCase::kDamagedParameterFile,
+     [](const ErrorFacts&, const std::string&) {
+       return std::string("Parameter file structure error -- { aborting! }");
+     },
+     "", ErrorWait::kPause, "", ResumePoint::kQuit,
+     [](const ErrorFacts& f) {
+       return "parameter file structure error: " + PlainName(f.parameter_file_name);
+     }},
+    {step::kOpenTypedInput, nullptr, ErrorCase::kInputFile,
+     [](const ErrorFacts& f, const std::string&) {
+       return FitMessage("Cannot find { ", f.typed_name, " } to open, or illegal format");
+     },
+     "", ErrorWait::kPause, "", ResumePoint::kInputPrompt,
+     [](const ErrorFacts& f) {
+       return "cannot find " + PlainName(f.typed_name) + " to open, or illegal format";
+     }},
+    {step::kOpenTypedOutput, nullptr, ErrorCase::kOutputFile,
+     [](const ErrorFacts&, const std::string&) {
+       return std::string("Illegal format for { OPEN! }");
+     },
+     "", ErrorWait::kPause, "", ResumePoint::kOutputPrompt,
+     [](const ErrorFacts& f) { return "illegal format for open: " + PlainName(f.typed_name); }},
+    {step::kOpenInput, nullptr, ErrorCase::kUnattendedInput,
+     [](const ErrorFacts& f, const std::string&) {
+       return FitMessage("Cannot find source: ", f.input_file_name, " {Enter} ");
+     },
+     "", ErrorWait::kAnyKey, "", ResumePoint::kQuit,
+     [](const ErrorFacts& f) { return "cannot find source: " + PlainName(f.input_file_name); }},
+    {step::kOpenOutput, nullptr, ErrorCase::kUnattendedOutput,
+     [](const ErrorFacts& f, const std::string&) {
+       return FitMessage("Illegal out designator: ", f.output_file_name, " {Enter}");
+     },
+     "", ErrorWait::kAnyKey, "", ResumePoint::kQuit,
+     [](const ErrorFacts& f) {
+       return "illegal out designator: " + PlainName(f.output_file_name);
+     }},
+};
+
+// Any other failure: its error number and the step it came at, then any key ends the program.
+constexpr ErrorRule kGenericRule = {
+    0, nullptr, ErrorCase::kGeneric,
+    [](const ErrorFacts& f, const std::string&) {
+      return " Error {" + SignedNumber(f.error_number) + "} occurred at line {" +
+             SignedNumber(f.step) + "}";
+    },
+    kGenericMarker, ErrorWait::kAnyKey, "", ResumePoint::kQuit,
+    [](const ErrorFacts& f) {
+      return "error " + std::to_string(f.error_number) + " at step " + std::to_string(f.step);
+    }};
+
+const ErrorRule& RuleFor(const ErrorFacts& facts) {
+  for (const ErrorRule& rule : kErrorRules) {
+    if (rule.step == facts.step && (rule.applies == nullptr || rule.applies(facts))) return rule;
   }
+  return kGenericRule;
+}
+
+}  // namespace
+
+ErrorDecision DecideRunError(const ErrorFacts& facts) {
+  const ErrorRule& rule = RuleFor(facts);
+  ErrorDecision d;
+  d.error_case = rule.error_case;
+  d.marker = rule.marker;
+  d.message = rule.message(facts, d.marker);
+  d.wait = rule.wait;
+  d.second_message = rule.second_message;
+  d.resume = rule.resume;
+  d.plain_line = "colsift: " + rule.plain_line(facts);
   // The line on standard error names the cause too, so that "cannot find source" for a file
   // that is there but unreadable doesn't send the user looking for it.
   if (!facts.detail.empty()) d.plain_line += " (" + facts.detail + ")";
