@@ -8,6 +8,8 @@ namespace colsift {
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 
+struct ScreenSnapshot;  // screen/screen_model.h
+
 // The text console every screen is drawn on: 80x25 cells of code page 437 bytes, foreground
 // colours 0-31 (16-31 blinking), background 0-7, 1-based rows and columns. A cell may also hold
 // a character beyond code page 437, for text in a report's own code page.
@@ -32,6 +34,10 @@ class Console {
   virtual void ResetTextWindow() = 0;
   // Blanks the window in the current colours; the cursor goes to its first row, column 1.
   virtual void ClearWindow() = 0;
+  // A copy of every cell (characters and colours), and putting one back, so that a box drawn
+  // over a page can leave the page as it found it. Cursor, colours and window are not part of it.
+  virtual ScreenSnapshot SaveCells() const = 0;
+  virtual void RestoreCells(const ScreenSnapshot& saved) = 0;
 
   // Returns at once: "" when no key waits, one byte for a character key (its code page 437
   // byte), the UTF-8 of a character that code page 437 has no byte for, or byte 0 followed by

@@ -22,6 +22,8 @@ class ModelConsole : public Console {
   void SetTextWindow(int top, int bottom) override { model_.SetTextWindow(top, bottom); }
   void ResetTextWindow() override { model_.ResetTextWindow(); }
   void ClearWindow() override { model_.ClearWindow(); }
+  ScreenSnapshot SaveCells() const override { return model_.Cells(); }
+  void RestoreCells(const ScreenSnapshot& saved) override { model_.RestoreCells(saved); }
 
   const ScreenModel& Model() const { return model_; }
 

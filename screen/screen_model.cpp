@@ -92,8 +92,8 @@ void ScreenModel::NextRow() {
 }
 
 void ScreenModel::ScrollWindowUp() {
-  auto first = cells_.begin() + (window_top_ - 1) * kScreenColumns;
-  auto last = cells_.begin() + window_bottom_ * kScreenColumns;
+  auto first = screen_.cells.begin() + (window_top_ - 1) * kScreenColumns;
+  auto last = screen_.cells.begin() + window_bottom_ * kScreenColumns;
   std::move(first + kScreenColumns, last, first);
   const Cell blank{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
   std::fill(last - kScreenColumns, last, blank);
@@ -112,15 +112,15 @@ void ScreenModel::ResetTextWindow() {
 
 void ScreenModel::ClearWindow() {
   const Cell blank{' ', static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_)};
-  std::fill(cells_.begin() + (window_top_ - 1) * kScreenColumns,
-            cells_.begin() + window_bottom_ * kScreenColumns, blank);
+  std::fill(screen_.cells.begin() + (window_top_ - 1) * kScreenColumns,
+            screen_.cells.begin() + window_bottom_ * kScreenColumns, blank);
   row_ = window_top_;
   column_ = 1;
 }
 
 const Cell& ScreenModel::At(int row, int column) const {
   Require(row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns);
-  return cells_[static_cast<size_t>((row - 1) * kScreenColumns + (column - 1))];
+  return screen_.cells[static_cast<size_t>((row - 1) * kScreenColumns + (column - 1))];
 }
 
 Cell& ScreenModel::CellAt(int row, int column) {

@@ -22,6 +22,12 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// Every cell of the screen, row by row: what a box drawn over a page keeps to put the page back.
+struct ScreenSnapshot {
+  std::array<Cell, kScreenRows * kScreenColumns> cells{};
+  friend bool operator==(const ScreenSnapshot&, const ScreenSnapshot&) = default;
+};
+
 // The 80x25 screen with its cursor, current colours and text window. Every back end keeps one
 // and lets it decide what each drawing operation does to the cells; they differ only in how keys
 // arrive, how time passes and where the cells are shown.
@@ -46,6 +52,9 @@ class ScreenModel {
   void SetTextWindow(int top, int bottom);
   void ResetTextWindow();
   void ClearWindow();
+  // Every cell as it is, and all of them put back; the cursor, colours and window stay as set.
+  const ScreenSnapshot& Cells() const { return screen_; }
+  void RestoreCells(const ScreenSnapshot& saved) { screen_ = saved; }
 
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
@@ -70,7 +79,7 @@ class ScreenModel {
   void NextRow();
   void ScrollWindowUp();
 
-  std::array<Cell, kScreenRows * kScreenColumns> cells_{};
+  ScreenSnapshot screen_;
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;
