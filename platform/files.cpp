@@ -122,14 +122,11 @@ OutputFile OutputFile::Create(const std::string& name) {
   output.fd_ = output.file_.Descriptor();
   const struct stat info = posix::StatOrThrow(output.fd_);
   output.regular_ = S_ISREG(info.st_mode);
-  // Written in place, an existing file is emptied now that it is known to be free. One that is
-  // empty already is left alone: cutting it to zero anyway would make some file systems (ext4)
-  // flush all of the new content when the file is closed.
-  if (!output.file_.Replaces() && output.regular_) {
-    while (info.st_size > 0 && ::ftruncate(output.fd_, 0) != 0) {
-      if (errno != EINTR) ThrowErrno(errno);
-    }
-  }
+  // Written in place, an existing file keeps its bytes until the writing starts, so a run that
+  // ends before it (Esc on a page, a failed save) leaves it whole. One that is empty already is
+  // never cut: cutting it to zero anyway would make some file systems (ext4) flush all of the
+  // new content when the file is closed.
+  output.empty_before_writing_ = !output.file_.Replaces() && output.regular_ && info.st_size > 0;
   return output;
 }
 
@@ -157,6 +154,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : file_(std::move(other.file_)),
       fd_(std::exchange(other.fd_, -1)),
       regular_(other.regular_),
+      empty_before_writing_(std::exchange(other.empty_before_writing_, false)),
       written_(other.written_),
       whole_lines_end_(other.whole_lines_end_),
       pending_(std::move(other.pending_)) {}
@@ -167,6 +165,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     file_ = std::move(other.file_);
     fd_ = std::exchange(other.fd_, -1);
     regular_ = other.regular_;
+    empty_before_writing_ = std::exchange(other.empty_before_writing_, false);
     written_ = other.written_;
     whole_lines_end_ = other.whole_lines_end_;
     pending_ = std::move(other.pending_);
@@ -217,6 +216,11 @@ void OutputFile::Close() {
     ThrowErrno(error);
   }
   pending_.clear();
+  // Finished with nothing written, the output is still the work's: an empty file.
+  if (const int error = StartWriting(); error != 0) {
+    Abandon();
+    ThrowErrno(error);
+  }
   fd_ = -1;
   if (!file_.IsOpen()) {
     UnregisterOpenFile(STDOUT_FILENO);
@@ -229,12 +233,13 @@ void OutputFile::Close() {
     file_.Abandon();
     throw;
   }
-  file_.Commit(/*durable=*/false);
+  file_.Commit(ReplacingFile::Flush::kOverExistingFile);
 }
 
 void OutputFile::CloseKeepingWholeLines() noexcept {
   if (fd_ < 0) return;
   PushOutQuietly();
+  StartWriting();
   CutBackToWholeLines();
   fd_ = -1;
   if (!file_.IsOpen()) {
@@ -242,7 +247,7 @@ void OutputFile::CloseKeepingWholeLines() noexcept {
     return;
   }
   try {
-    file_.Commit(/*durable=*/false);
+    file_.Commit(ReplacingFile::Flush::kOverExistingFile);
   } catch (const RunError&) {
     // The name keeps what it had; the failure being reported already is the one that counts.
   }
@@ -259,8 +264,24 @@ void OutputFile::Abandon() noexcept {
     file_.Abandon();
     return;
   }
-  // Written in place, the bytes are already the file's: keep its whole lines.
+  // Written in place, the bytes are already the file's: keep its whole lines. A file not yet
+  // written to keeps all it had.
+  if (empty_before_writing_) {
+    pending_.clear();
+    fd_ = -1;
+    file_.Abandon();
+    return;
+  }
   CloseKeepingWholeLines();
+}
+
+int OutputFile::StartWriting() noexcept {
+  if (!empty_before_writing_) return 0;
+  empty_before_writing_ = false;
+  while (::ftruncate(fd_, 0) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 void OutputFile::PushOutQuietly() noexcept {
@@ -269,6 +290,7 @@ void OutputFile::PushOutQuietly() noexcept {
 }
 
 int OutputFile::WriteOut(const char* data, size_t size) {
+  if (const int error = StartWriting(); error != 0) return error;
   size_t written = 0;
   const int error = posix::WriteAll(fd_, data, size, written);
   for (size_t i = written; i > 0; --i) {

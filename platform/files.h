@@ -51,7 +51,8 @@ class InputFile : public ByteSource {
 // An output: a file or device opened for writing, or standard output. A named regular file (or
 // a name not yet existing) is a replacing file (replacing_file.h): the bytes go to a temporary
 // that Close renames over the name, so an existing file keeps its contents until the work is
-// done; other names are written in place (an existing file there is emptied at once).
+// done; other names are written in place. A file written in place is emptied when the writing
+// starts (the first bytes written, or Close with none), so until then it keeps all it had.
 //
 // On a failed write the output is cut back to the end of the last whole line written (the last
 // line feed), so no partial line is left behind. Writes are collected in a buffer of kBufferSize
@@ -85,12 +86,14 @@ class OutputFile : public ByteSink {
 
  private:
   int WriteOut(const char* data, size_t size);  // 0 or the errno of a failure
+  int StartWriting() noexcept;  // empties a file written in place, once; 0 or the errno
   void CutBackToWholeLines() noexcept;
   [[noreturn]] void FailWrite(int errno_value);
   void PushOutQuietly() noexcept;  // buffered bytes out, whole lines only on failure
   ReplacingFile file_;           // a named output
   int fd_ = -1;                  // where the bytes go: file_'s descriptor or standard output
   bool regular_ = false;         // can be cut back
+  bool empty_before_writing_ = false;  // written in place, not emptied yet
   int64_t written_ = 0;          // file offset after the bytes written so far
   int64_t whole_lines_end_ = 0;  // offset just past the last line feed written
   std::vector<char> pending_;    // accepted bytes not yet handed to the system

@@ -158,7 +158,7 @@ void RecordFile::Release(bool report_failure) {
       throw;
     }
     fd_ = -1;
-    saving_.Commit(/*durable=*/true);
+    saving_.Commit(ReplacingFile::Flush::kAlways);
     return;
   }
   UnregisterOpenFile(fd_);

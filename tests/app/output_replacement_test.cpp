@@ -145,7 +145,7 @@ class OutputReplacementTest : public RunTest {
       if (ending == Ending::kSignalWhileConverting) {
         // Recorded now, noticed by the first look the conversion takes: the prompts and pages
         // of the virtual console never look.
-        platform::InstallTerminationHandlers(true);
+        platform::InstallTerminationHandlers();
         std::raise(SIGTERM);
       }
       int status = 121;
@@ -218,11 +218,8 @@ TEST_F(OutputReplacementTest, TheNameGetsNewContentsOnlyFromAConversionThatRan) 
             break;
           case Ending::kSignalWhileConverting: expected_status = 128 + SIGTERM; break;
         }
-        // Written in place, the file was emptied at the prompt and holds what was written.
-        if (kind == Kind::kHardLink && ending != Ending::kFinished &&
-            ending != Ending::kFailureWhileConverting) {
-          expected = "";
-        }
+        // Written in place, a file with two names keeps its bytes until the conversion writes:
+        // only what was written replaces them, as for a file replaced by a rename.
       }
       EXPECT_EQ(status, expected_status);
       EXPECT_EQ(fs::exists(content), expected.has_value());

@@ -46,6 +46,9 @@ TEST_F(OpenFailures, EachKindOfOpenGivesTheErrorNumberOfTheFailure) {
       {"missing directory", PathOf("no-such-dir/file"), err::kPathNotFound, err::kPathNotFound},
       {"file as directory", PathOf("plain/file"), err::kPathNotFound, err::kPathNotFound},
       {"a directory", PathOf("folder"), err::kPathFileAccessError, err::kPathFileAccessError},
+      // Only a directory could take the name: refused before anything is written.
+      {"missing name ending in a slash", PathOf("missing/"), err::kFileNotFound,
+       err::kPathFileAccessError},
       {"empty name", "", err::kBadFileName, err::kBadFileName},
       // What an empty parameter file holds as its file names.
       {"zero bytes", std::string(40, '\0'), err::kBadFileName, err::kBadFileName},
