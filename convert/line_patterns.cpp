@@ -27,7 +27,12 @@ struct Entry {
   PatternError::Owner owner = PatternError::Owner::kPhrase;
   int number = 0;
   std::string expression;
+  int size = 0;  // ParsedPattern::size
 };
+
+// The most memory the compiled patterns may take in each mode; the sizes the syntax allows
+// compile to a few MiB at most.
+constexpr size_t kMostDatabaseBytes = size_t{32} << 20;
 
 void Check(hs_error_t status, const char* what) {
   if (status == HS_SUCCESS) return;
@@ -72,10 +77,25 @@ hs_database_t* CompileEntries(std::vector<Entry>& entries, unsigned mode,
     const hs_error_t status =
         hs_compile_multi(expressions.data(), flags.data(), ids.data(),
                          static_cast<unsigned>(entries.size()), mode, nullptr, &database, &error);
-    if (status == HS_SUCCESS) return database;
+    if (status == HS_SUCCESS) {
+      size_t bytes = 0;
+      if (hs_database_size(database, &bytes) != HS_SUCCESS || bytes <= kMostDatabaseBytes)
+        return database;
+      hs_free_database(database);
+      // The largest text is the one to name and leave out.
+      const auto largest = std::max_element(
+          entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.size < b.size; });
+      errors.push_back({largest->owner, largest->number, "compiles too large to match"});
+      entries.erase(largest);
+      continue;
+    }
     const int which = error != nullptr ? error->expression : -1;
     const std::string message = error != nullptr ? error->message : "";
     hs_free_compile_error(error);
+    // The library names the first pattern when it ran out of memory: no text is at fault.
+    if (message.find("allocate memory") != std::string::npos) throw std::bad_alloc();
+    if (message.starts_with("Internal error"))
+      throw std::runtime_error("pattern matcher failed to compile: internal error");
     if (which < 0 || static_cast<size_t>(which) >= entries.size())
       throw std::runtime_error("pattern matcher failed to compile: " + message);
     const Entry& bad = entries[static_cast<size_t>(which)];
@@ -104,6 +124,7 @@ LinePatterns::Compiled LinePatterns::Compile(const PatternTexts& texts) {
   Compiled out;
   LinePatterns patterns;
   std::vector<Entry> entries;
+  int total_size = 0;  // of the texts taken so far
   const auto add = [&](PatternError::Owner owner, size_t index, std::string_view stored) {
     std::string_view text = TrimSpaces(stored);
     if (text.empty()) return;
@@ -120,13 +141,18 @@ LinePatterns::Compiled LinePatterns::Compile(const PatternTexts& texts) {
       patterns.negated_ |= 1u << id;
     }
     ParsedPattern read = ParsePattern(text, texts.utf8);
+    if (read.error.empty() && total_size + read.size > kMostPatternsSize) {
+      read.error = "with the texts before it, size " + std::to_string(total_size + read.size) +
+                   " is over " + std::to_string(kMostPatternsSize);
+    }
     if (!read.error.empty()) {
       out.errors.push_back({owner, number, std::move(read.error)});
       return;
     }
+    total_size += read.size;
     patterns.used_ |= 1u << id;
     entries.push_back({id, texts.utf8 ? kFlags | HS_FLAG_UTF8 : kFlags, owner, number,
-                       std::move(read.expression)});
+                       std::move(read.expression), read.size});
   };
   for (size_t k = 0; k < kPatternPhrases; ++k)
     add(PatternError::Owner::kPhrase, k, texts.phrases[k]);

@@ -39,15 +39,22 @@ class Reader {
     frames_.push_back({});
     while (i_ < p_.size() && result_.error.empty()) Step();
     if (result_.error.empty() && frames_.size() > 1) result_.error = "missing )";
-    if (!result_.error.empty()) return {result_.error, {}, {}};
+    if (result_.error.empty() && frames_.front().size > kMostPatternSize) {
+      result_.error = "too large: size " + std::to_string(frames_.front().size) + " is over " +
+                      std::to_string(kMostPatternSize);
+    }
+    if (!result_.error.empty()) return {result_.error, {}, {}, 0};
+    result_.size = static_cast<int>(frames_.front().size);
     if (plain_) result_.plain_text = std::move(plain_text_);
     return std::move(result_);
   }
 
  private:
-  // The group being read: the largest repeat product of what it holds so far.
+  // The group being read: the largest repeat product of what it holds so far, and its size
+  // (ParsedPattern::size) with every branch.
   struct Frame {
     int inner = 1;
+    int64_t size = 0;
   };
 
   // One character of the pattern: a byte, or in UTF-8 a whole sequence.
@@ -104,12 +111,31 @@ class Reader {
 
   void Fail(std::string message) { result_.error = std::move(message); }
 
-  // An atom has been read: it may take a repeat, and weighs `weight` repeats.
-  void Atom(int weight) {
+  // An atom has been read: it may take a repeat, weighs `weight` repeats and adds `size`.
+  void Atom(int weight, int64_t size) {
     can_repeat_ = true;
     last_weight_ = weight;
+    last_size_ = size;
     frames_.back().inner = std::max(frames_.back().inner, weight);
+    frames_.back().size += size;
     at_branch_start_ = false;
+  }
+
+  // The size of one character atom: wide when it may take a character beyond ASCII, and
+  // heavier still with a k or an s, whose other cases are the Kelvin sign and the long s.
+  int CharSize(bool wide, bool folds = false) const {
+    if (!utf8_) return 1;
+    return folds ? kFoldingWeight : wide ? kWideWeight : 1;
+  }
+  static bool FoldsBeyondAscii(uint32_t code) {
+    return code == 'k' || code == 'K' || code == 's' || code == 'S';
+  }
+  // Whether the range lo-hi holds a k or an s of either case.
+  static bool RangeFolds(uint32_t lo, uint32_t hi) {
+    for (const uint32_t c : {'k', 'K', 's', 'S'}) {
+      if (lo <= c && c <= hi) return true;
+    }
+    return false;
   }
 
   void NotPlain() { plain_ = false; }
@@ -130,7 +156,7 @@ class Reader {
       case '[': return Class();
       case '*':
       case '+':
-      case '?': return Repeat(std::string(1, static_cast<char>(c)), 1);
+      case '?': return Repeat(std::string(1, static_cast<char>(c)), 1, c == '+' ? 1 : 0, 1);
       case '{': return Count();
       case '^':
         NotPlain();
@@ -151,14 +177,14 @@ class Reader {
         NotPlain();
         result_.expression.push_back('.');
         ++i_;
-        return Atom(1);
+        return Atom(1, CharSize(true));
       default: {
         Char ch;
         if (!ReadChar(i_, ch)) return;
         AppendChar(result_.expression, i_, ch);
         plain_text_.append(p_.substr(i_, ch.size));
         i_ += ch.size;
-        return Atom(1);
+        return Atom(1, CharSize(ch.code >= 0x80, FoldsBeyondAscii(ch.code)));
       }
     }
   }
@@ -196,7 +222,8 @@ class Reader {
       plain_text_.push_back(static_cast<char>(e));
     }
     i_ += 2;
-    Atom(1);
+    // \D \S \W take every character beyond ASCII.
+    Atom(1, CharSize(e == 'D' || e == 'S' || e == 'W'));
   }
 
   void Open() {
@@ -219,18 +246,23 @@ class Reader {
     NotPlain();
     if (frames_.size() == 1) return Fail("unmatched )");
     const int inner = frames_.back().inner;
+    const int64_t size = frames_.back().size;
     frames_.pop_back();
     result_.expression.push_back(')');
     ++i_;
-    Atom(inner);
+    Atom(inner, size);
   }
 
   void Class() {
     NotPlain();
     size_t k = i_ + 1;
     std::string out = "[";
+    // A negated class, or one with a character beyond ASCII, may take many of them.
+    bool wide = false;
+    bool folds = false;
     if (k < p_.size() && p_[k] == '^') {
       out.push_back('^');
+      wide = true;
       ++k;
     }
     if (k < p_.size() && p_[k] == ']') return Fail("empty [] (write \\] for a ])");
@@ -258,6 +290,8 @@ class Reader {
         }
         if (hi.code < range_start)
           return Fail("range " + start_shown() + "-" + Shown(hi.code) + " runs backwards");
+        wide = wide || hi.code >= 0x80;
+        folds = folds || RangeFolds(static_cast<uint32_t>(range_start), hi.code);
         k += 1 + hi.size;
         range_start = -1;
         continue;
@@ -270,6 +304,7 @@ class Reader {
           return Fail("bad range \\" + Shown(e) + "-" + Shown(At(k + 3)));
         out.push_back('\\');
         out.push_back(static_cast<char>(e));
+        wide = wide || e == 'D' || e == 'S' || e == 'W';
         if (is_class) {
           range_start = -1;
         } else {
@@ -282,18 +317,20 @@ class Reader {
       if (!ReadChar(k, ch)) return;
       AppendChar(out, k, ch);
       range_start = ch.code;
+      wide = wide || ch.code >= 0x80;
+      folds = folds || FoldsBeyondAscii(ch.code);
       k += ch.size;
     }
     if (k >= p_.size()) return Fail("missing ]");
     out.push_back(']');
     result_.expression += out;
     i_ = k + 1;
-    Atom(1);
+    Atom(1, CharSize(wide, folds));
   }
 
-  // A repeat written as `text` that copies its atom `copies` times (1 for *, + and ?, which
-  // add no size).
-  void Repeat(const std::string& text, int copies) {
+  // A repeat written as `text` that copies its atom `copies` times (1 for *, + and ?), of
+  // which `fixed` are always there and `optional` may be (one for a loop).
+  void Repeat(const std::string& text, int copies, int fixed, int optional) {
     NotPlain();
     if (!can_repeat_) return Fail("nothing to repeat before " + text);
     i_ += text.size();
@@ -308,6 +345,9 @@ class Reader {
     const int weight = last_weight_ * copies;
     if (weight > kMostRepeats) return Fail("nested counts pass 1000");
     frames_.back().inner = std::max(frames_.back().inner, weight);
+    // The atom counted once already. The matcher's compiler writes it out a copy a count, and
+    // an optional copy or a loop costs it several times what a fixed copy does.
+    frames_.back().size += last_size_ * (fixed + int64_t{kOptionalWeight} * optional - 1);
     can_repeat_ = false;
   }
 
@@ -340,7 +380,7 @@ class Reader {
     if (n > kMostRepeats || m > kMostRepeats) return Fail("count above 1000 in " + text);
     if (m >= 0 && m < n) return Fail("count " + text + " runs backwards");
     if (m == 0) return Fail("count " + text + " repeats nothing");
-    Repeat(text, m < 0 ? std::max(n, 1) : m);
+    Repeat(text, m < 0 ? std::max(n, 1) : m, n, m < 0 ? 1 : m - n);
   }
 
   std::string_view p_;
@@ -351,6 +391,7 @@ class Reader {
   bool can_repeat_ = false;
   bool at_branch_start_ = true;
   int last_weight_ = 1;
+  int64_t last_size_ = 0;
   bool plain_ = true;
   std::string plain_text_;
 };

@@ -221,7 +221,10 @@ TEST(LinePatterns, RefusedPatternsNameWhatIsWrong) {
       // These pass the syntax and are refused by the matcher's compiler.
       {"(a$)b", "$ not at the end of the pattern or a branch"},
       {"a(^b)", "^ not at the start of the pattern or a branch"},
-      {"(.{3,9}[ab]){99}", "too large to match"},
+      {"(..a){200}", "too large to match"},
+      // Refused before the matcher sees them: the work they would give its compiler.
+      {"(.{3,9}[ab]){99}", "too large: size 5148 is over 1000"},
+      {"(.*a.*c){999}", "too large: size 17982 is over 1000"},
       {"!", "! needs a pattern after it"},
       {"  !  ", "! needs a pattern after it"},
   };
