@@ -11,7 +11,9 @@
 #include "app/quit_program.h"
 #include "app/run_flow.h"
 #include "app/run_pages.h"
+#include "convert/conversion_failure.h"
 #include "convert/conversion_plan.h"
+#include "convert/line_patterns.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -80,12 +82,15 @@ void RunUnattended(RunContext& context) {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
     if (context.encoding) context.settings.options.code_page = *context.encoding;
-    {
-      // A text that is no pattern is a description that can't be read, found before any file
-      // of the run is opened.
+    // The one compile of the patterns, before any file of the run is opened and in the mode the
+    // conversion uses, which keeps it. A text that is no pattern is a description that can't
+    // be read; a compile that fails on its own is the conversion failing (step 700).
+    if (const std::optional<PatternError> bad = FirstPatternError(context.settings)) {
       StepScope scope(step::kLoadRead);
-      ValidatePatterns(context.settings);
+      throw RunError(err::kIllegalFunctionCall, DescribePatternError(*bad));
     }
+    // A signal that came during a long compile is acted on before anything is opened.
+    CheckForSignal();
     if (context.check_run) {
       RunCheck(context);
       QuitProgram(context.console, kExitSuccess);
@@ -96,7 +101,7 @@ void RunUnattended(RunContext& context) {
   } catch (const RunError& error) {
     HandleRunError(context, error);
   } catch (const std::bad_alloc&) {
-    HandleRunError(context, RunError(err::kOutOfMemory));
+    HandleRunError(context, ConversionFailure(std::current_exception()));
   }
   // An unattended run never goes back to a prompt.
   QuitProgram(context.console, kExitFailure);

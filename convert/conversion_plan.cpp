@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <mutex>
 
+#include "convert/conversion_failure.h"
 #include "convert/line_patterns.h"
 #include "convert/pattern_scanner.h"
 #include "convert/text_case.h"
 #include "convert/text_decoder.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
+#include "platform/step_number.h"
+#include "platform/step_table.h"
+#include "platform/termination_signals.h"
 
 namespace colsift {
 
@@ -51,19 +55,6 @@ void TakePatternHits(const ConversionPlan& plan, const PatternHits& hits, LineFa
   }
 }
 
-std::optional<PatternError> FirstPatternError(const ConversionSettings& settings) {
-  if (!settings.options.patterns) return std::nullopt;
-  LinePatterns::Compiled compiled = LinePatterns::Compile(TextsOf(settings));
-  if (compiled.errors.empty()) return std::nullopt;
-  return compiled.errors.front();
-}
-
-void ValidatePatterns(const ConversionSettings& settings) {
-  if (const std::optional<PatternError> error = FirstPatternError(settings)) {
-    throw RunError(err::kIllegalFunctionCall, DescribePatternError(*error));
-  }
-}
-
 namespace {
 
 // With the patterns option, the texts with no operator in them are searched for as plain
@@ -74,10 +65,17 @@ struct SplitTexts {
   PatternTexts patterns;  // the texts left to the matcher
 };
 
+// The compiled patterns, or the first text that is no pattern.
+struct CompileOutcome {
+  std::shared_ptr<const LinePatterns> patterns;
+  std::optional<PatternError> error;
+};
+
 // The texts compiled last and what they compiled to. Every converter of a run (each worker's,
-// each summary's, each preview line's) makes its own plan, and a compile takes milliseconds: the
-// same texts are compiled once. Throws RunError naming the first text that is no pattern.
-std::shared_ptr<const LinePatterns> CompiledPatterns(const PatternTexts& texts) {
+// each summary's, each preview line's) makes its own plan, and a compile takes milliseconds to
+// a good part of a second: the same texts are compiled once, by the check before the run's
+// files are opened when there is one. A compile that runs out of memory throws bad_alloc.
+CompileOutcome CompiledPatterns(const PatternTexts& texts) {
   static std::mutex mutex;
   static std::vector<std::string> last_texts;
   static std::shared_ptr<const LinePatterns> last;
@@ -86,17 +84,15 @@ std::shared_ptr<const LinePatterns> CompiledPatterns(const PatternTexts& texts) 
   key.emplace_back(texts.utf8 ? "utf8" : "bytes");
   {
     std::lock_guard lock(mutex);
-    if (last && key == last_texts) return last;
+    if (last && key == last_texts) return {last, std::nullopt};
   }
   LinePatterns::Compiled compiled = LinePatterns::Compile(texts);
-  if (!compiled.errors.empty()) {
-    throw RunError(err::kIllegalFunctionCall, DescribePatternError(compiled.errors.front()));
-  }
+  if (!compiled.errors.empty()) return {nullptr, compiled.errors.front()};
   auto patterns = std::make_shared<const LinePatterns>(*compiled.patterns);
   std::lock_guard lock(mutex);
   last_texts = std::move(key);
   last = patterns;
-  return patterns;
+  return {patterns, std::nullopt};
 }
 
 SplitTexts SplitPlainTexts(const ConversionSettings& settings) {
@@ -159,7 +155,11 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
   if (plan.options.patterns) {
     SplitTexts split = SplitPlainTexts(settings);
     split.patterns.utf8 = unicode;
-    std::shared_ptr<const LinePatterns> compiled = CompiledPatterns(split.patterns);
+    CompileOutcome outcome = CompiledPatterns(split.patterns);
+    if (outcome.error) {
+      throw RunError(err::kIllegalFunctionCall, DescribePatternError(*outcome.error));
+    }
+    std::shared_ptr<const LinePatterns> compiled = std::move(outcome.patterns);
     if (!compiled->Empty()) {
       plan.line_patterns = std::move(compiled);
       // Patterns may look at any part of a line.
@@ -212,6 +212,35 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
     plan.longest_pattern = std::max(plan.longest_pattern, p.text.size());
   }
   return plan;
+}
+
+}  // namespace colsift
+
+namespace colsift {
+
+std::optional<PatternError> FirstPatternError(const ConversionSettings& given) {
+  if (!given.options.patterns) return std::nullopt;
+  // The texts exactly as MakeConversionPlan compiles them (decoded from the code page, the
+  // plain ones left out), so that the compile the check makes is the conversion's own.
+  const ConversionSettings settings = TextsInUtf8(given);
+  SplitTexts split = SplitPlainTexts(settings);
+  split.patterns.utf8 = settings.options.code_page != CodePage::kBytes;
+  // A compile that fails for want of memory or in the library is the conversion failing, not
+  // a text that is no pattern.
+  StepScope scope(step::kConversion);
+  try {
+    return CompiledPatterns(split.patterns).error;
+  } catch (const SignalExit&) {
+    throw;
+  } catch (...) {
+    throw ConversionFailure(std::current_exception());
+  }
+}
+
+void ValidatePatterns(const ConversionSettings& settings) {
+  if (const std::optional<PatternError> error = FirstPatternError(settings)) {
+    throw RunError(err::kIllegalFunctionCall, DescribePatternError(*error));
+  }
 }
 
 }  // namespace colsift

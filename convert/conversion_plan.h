@@ -84,7 +84,10 @@ ConversionSettings TextsInUtf8(const ConversionSettings& settings);
 
 struct PatternError;
 // With the patterns option, the first phrase or group row text that can't be compiled and what
-// is wrong with it; nothing when all can, or without the option.
+// is wrong with it; nothing when all can, or without the option. The texts are compiled as
+// MakeConversionPlan compiles them, and that compile is kept for it: what passes converts.
+// A compile that fails on its own (out of memory, the library) throws the RunError that
+// ConversionFailure gives, with the conversion's step in force.
 std::optional<PatternError> FirstPatternError(const ConversionSettings& settings);
 
 // Throws RunError(kIllegalFunctionCall) whose detail is FirstPatternError described
