@@ -5,6 +5,7 @@
 #include "convert/chunk_seams.h"
 #include "convert/conversion_plan.h"
 #include "convert/stream_converter.h"
+#include "convert/worker_start.h"
 #include "platform/run_error.h"
 
 namespace colsift {
@@ -70,8 +71,14 @@ ChunkBoard::ChunkBoard(const ConversionSettings& settings, const ByteSource& sou
 
 ChunkBoard::~ChunkBoard() { Stop(); }
 
-void ChunkBoard::Start() {
-  for (size_t i = 0; i < plan_.threads; ++i) workers_.emplace_back([this] { Work(); });
+size_t ChunkBoard::Start() {
+  workers_.reserve(plan_.threads);
+  for (size_t i = 0; i < plan_.threads; ++i) {
+    std::optional<std::thread> worker = TryStartThread([this] { Work(); });
+    if (!worker) break;  // the workers that started take every chunk
+    workers_.push_back(std::move(*worker));
+  }
+  return workers_.size();
 }
 
 void ChunkBoard::Stop() {
@@ -161,10 +168,9 @@ void ChunkBoard::AdvanceTotal() {
 }
 
 void ChunkBoard::Work() {
-  StreamConverter converter(settings_, plan_.buffers);
+  std::unique_ptr<StreamConverter> converter;
   std::unique_ptr<GroupSummarizer> summarizer;
-  if (summarize_) summarizer = std::make_unique<GroupSummarizer>(settings_);
-  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter, summarizer.get());
+  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter, summarizer);
 }
 
 void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const {
@@ -180,13 +186,17 @@ void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const
   }
 }
 
-void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter,
-                              GroupSummarizer* summarizer) {
+void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& converter,
+                              std::unique_ptr<GroupSummarizer>& summarizer) {
   Chunk::State ended = Chunk::State::kConverted;
   std::exception_ptr error;
   GroupValues outgoing;
   ConversionCounts counts;
   try {
+    // Made for the worker's first chunk, inside its failure handling: a worker that can't
+    // have them (out of memory) fails that chunk, as a failing line would.
+    if (!converter) converter = std::make_unique<StreamConverter>(settings_, plan_.buffers);
+    if (summarize_ && !summarizer) summarizer = std::make_unique<GroupSummarizer>(settings_);
     uint64_t begin = 0;
     uint64_t end = 0;
     FindRange(chunk.index, begin, end);
@@ -210,22 +220,24 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, StreamConverter& converter,
     }
     RangeSource source(source_, begin, end, [this, &chunk] { CheckGoingOn(chunk); });
     ChunkSink sink(*this, chunk);
-    counts = converter.RunPiece(source, sink, incoming, chunk.index == 0);
-    outgoing = converter.Values();
-  } catch (const RunError&) {
+    counts = converter->RunPiece(source, sink, incoming, chunk.index == 0);
+    outgoing = converter->Values();
+  } catch (const Cancelled&) {
+    ended = Chunk::State::kCancelled;
+  } catch (...) {
+    // Any failure, out of memory or a library's too, goes to the calling thread in file order
+    // instead of ending the process here.
     ended = Chunk::State::kFailed;
     error = std::current_exception();
     // Whatever comes after a failing line is never written.
     uint64_t after = stop_after_.load();
     while (chunk.index < after && !stop_after_.compare_exchange_weak(after, chunk.index)) {
     }
-  } catch (const Cancelled&) {
-    ended = Chunk::State::kCancelled;
   }
   std::lock_guard lock(mutex_);
   chunk.state = ended;
   chunk.error = error;
-  chunk.outgoing = outgoing;
+  chunk.outgoing = std::move(outgoing);
   chunk.counts = counts;
   AdvanceTotal();
   if (chunk.writer_waiting) chunk.ready.notify_one();

@@ -50,7 +50,7 @@ struct alignas(64) Chunk {
   GroupValues outgoing;  // the values after its last line, from kConverted
   std::deque<OutputBuffer> blocks;  // output handed to the writer and not yet taken, in order
   size_t pending = 0;               // the bytes in `blocks`
-  std::exception_ptr error;  // the RunError that ended its conversion (kFailed)
+  std::exception_ptr error;  // the failure that ended its conversion (kFailed)
   ConversionCounts counts;
   bool writer_waiting = false;  // the writer sleeps on `ready`
   bool worker_waiting = false;  // the worker sleeps on `wake_worker`
@@ -69,7 +69,9 @@ class ChunkBoard {
              const ParallelPlan& plan);
   ~ChunkBoard();
 
-  void Start();
+  // Starts the workers; returns how many could be started (a thread the system refuses is
+  // none), 0 when the chunks must be converted some other way.
+  size_t Start();
   // Writes the chunks' output to `sink` in file order on the calling thread; rethrows the
   // first failure in file order. Calls `progress` at most once an `interval`.
   ConversionCounts WriteInOrder(ByteSink& sink, const ProgressFn& progress,
@@ -86,9 +88,10 @@ class ChunkBoard {
  private:
   void Work();
   Chunk* TakeNext();
-  // Converts the chunk with the worker's own converter and summarizer (null: no summary), which
-  // keep their buffers from chunk to chunk.
-  void ConvertChunk(Chunk& chunk, StreamConverter& converter, GroupSummarizer* summarizer);
+  // Converts the chunk with the worker's own converter and summarizer, which keep their buffers
+  // from chunk to chunk; made here when null (no summarizer when there is nothing to summarize).
+  void ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& converter,
+                    std::unique_ptr<GroupSummarizer>& summarizer);
   // The chunk's range [begin, end) of line starts.
   void FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const;
   // Carries the running total of group values as far as the chunks' summaries and ends allow,

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "convert/parallel_chunk.h"
+#include "convert/stream_converter.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
 
@@ -63,7 +64,13 @@ ConversionCounts ConvertInParallel(const ConversionSettings& settings, const Byt
     plan.chunk_size = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 1)), 1);
   }
   ChunkBoard board(settings, source, plan);
-  board.Start();
+  if (board.Start() == 0) {
+    // No thread could be started: this one converts the whole input alone, to the same bytes.
+    board.Stop();
+    RangeSource whole(source, 0, static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 0)));
+    StreamConverter converter(settings, plan.buffers);
+    return converter.Run(whole, sink, progress);
+  }
   ConversionCounts counts;
   try {
     counts = board.WriteInOrder(sink, progress, kProgressInterval);

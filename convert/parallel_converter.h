@@ -27,6 +27,8 @@ uint64_t ChunkSize(uint64_t size, size_t threads);
 // calling thread, for the first failing line in file order. Only the calling thread writes to
 // the sink and calls `progress`, which gets the bytes of input done so far. With fill-down,
 // whose values may come from any line above, the whole source is one chunk on one worker.
+// Workers that the system can't start are done without; with none, the calling thread converts
+// the whole source alone. A failure of any kind on a worker is rethrown here as it was thrown.
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& plan);
