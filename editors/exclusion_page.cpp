@@ -32,7 +32,9 @@ void ShowPhrase(Console& console, const ConversionSettings& settings, int entry)
                   settings.options.code_page);
 }
 
-void ShowLegend(Console& console) {
+}  // namespace
+
+void ShowExclusionLegend(Console& console) {
   DrawBox(console, 22, 1, 24, 80, kBoxSingle, C(kLegendFrameFg), C(kLegendBg), 0);
   console.MoveCursor(23, 5);
   PrintMarked(console, C(kLegendKeyFg),
@@ -40,8 +42,6 @@ void ShowLegend(Console& console) {
                   "}Move {Home" + kDot + "End}Top" + kDot + "Bot {Esc}Abort",
               C(kLegendTextFg));
 }
-
-}  // namespace
 
 void ShowExclusions(Console& console, const ConversionSettings& settings) {
   StepScope scope(step::kShowExclusions);
@@ -62,7 +62,7 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
   StepScope scope(step::kEditExclusions);
   ExclusionList& exclusions = settings.exclusions;
   for (;;) {  // (re)start: legend, cursor on entry 1
-    ShowLegend(console);
+    ShowExclusionLegend(console);
     int current = 1;
     int previous = 0;
     bool restart = false;
@@ -87,7 +87,7 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
                typed, key);
       previous = current;
       if (problem_shown) {
-        ShowLegend(console);
+        ShowExclusionLegend(console);
         problem_shown = false;
       }
 
@@ -119,28 +119,12 @@ KeyResult EditExclusions(Console& console, ConversionSettings& settings) {
         case kEnd:
           current = kPhraseCount;
           break;
-        case kPgUp:
-        case kPgDn:
-        case kEsc:
-          return key;
-        case kF1:
-        case kF2:
-        case kF3:
-          switch (OpenSidePage(console, settings, key, {PreviewTarget::kExclusionPage, 1})) {
-            case SidePageEnd::kPageRestarts:
-              restart = true;
-              break;
-            case SidePageEnd::kPageRedrawn:  // the page as it was
-              ShowLegend(console);
-              previous = 0;
-              break;
-            case SidePageEnd::kRefused:
-              break;
-          }
+        default: {
+          const PageKeyEnd end = AnswerPageKey(console, settings, key, {PreviewTarget::kExclusionPage, 1});
+          if (end == PageKeyEnd::kPageEnds) return key;
+          restart = end == PageKeyEnd::kPageRestarts;
           break;
-        default:
-          console.Beep();
-          break;
+        }
       }
     }
   }

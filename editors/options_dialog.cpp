@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/line_editor.h"
 #include "screen/palette.h"
+#include "screen/screen_model.h"
 
 namespace colsift {
 namespace {
@@ -60,7 +61,11 @@ CodePage NextCodePage(CodePage page) {
   return ++at == std::end(kCodePages) ? kCodePages[0] : *at;
 }
 
+// The box over a blanked text window, so nothing of the page (the frame of its legend, the
+// edges of a wide table) shows beside it.
 void DrawFrame(Console& console) {
+  console.SetColors(C(kWindowFg), C(kWindowBg));
+  console.ClearWindow();
   DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble,
           C(kDialogFrameFg), C(kDialogFrameBg), 1);
   const std::string title = "Conversion Options";
@@ -92,6 +97,7 @@ void DrawLine(Console& console, const ConversionOptions& options, int index, boo
 }  // namespace
 
 void EditOptions(Console& console, ConversionOptions& options) {
+  const ScreenSnapshot page = console.SaveCells();
   DrawFrame(console);
   for (int i = 0; i < kLineCount; ++i) DrawLine(console, options, i, i == 0);
   int current = 0;
@@ -104,6 +110,7 @@ void EditOptions(Console& console, ConversionOptions& options) {
       bool& flag = OptionFlag(options, current);
       flag = !flag;
     } else if (key == "\x1b") {
+      console.RestoreCells(page);
       return;
     } else if (key == ExtendedKey(kDown)) {
       next = (current + 1) % kLineCount;

@@ -10,8 +10,9 @@ namespace colsift {
 // line the report's code page with its record letter; the marker and the highlight stand on
 // the current line. Up and Down move with wrap-around, Home and End go to the first and last
 // line, Space or Enter switches the current option or moves the code page on to the next one
-// (after the last, bytes as they are again), Esc returns. Other keys beep. The caller redraws
-// its page afterwards.
+// (after the last, bytes as they are again), Esc returns. Other keys beep. While it is open the
+// rest of the text window is blank; Esc puts back every cell as the dialog found it (row 25,
+// where its shadow falls, included), so a page whose options did not change is as it was.
 void EditOptions(Console& console, ConversionOptions& options);
 
 // Screen places of the dialog, for the pages that redraw after it and for tests.

@@ -20,6 +20,8 @@ void ShowSampleCaption(Console& console);
 // F1, F2 and F3 open their side pages (side_pages.h).
 void ShowExclusions(Console& console, const ConversionSettings& settings);
 KeyResult EditExclusions(Console& console, ConversionSettings& settings);
+// The key legend box of the exclusion page on rows 22 to 24.
+void ShowExclusionLegend(Console& console);
 
 // The table pages; `table` is kGroupIdTable or kFieldTable. EditTable returns kPgUp, kPgDn or
 // kEsc; F1, F2 and F3 open their side pages (side_pages.h).

@@ -19,17 +19,23 @@ using PreviewOpener = void (*)(Console& console, ConversionSettings& settings,
                                const PreviewTarget& target);
 void SetPreviewOpener(PreviewOpener opener);
 
-// How a page goes on after OpenSidePage.
-enum class SidePageEnd {
-  kRefused,       // not a side page key, or F2 without a preview: the page beeped
-  kPageRedrawn,   // the page's entries are drawn again; its cursor stays where it was
-  kPageRestarts,  // the page's entries are drawn again; it starts again on its first entry
+// How a page goes on after AnswerPageKey.
+enum class PageKeyEnd {
+  kPageEnds,      // PgUp, PgDn or Esc: the page returns the key to the run flow
+  kPageGoesOn,    // the page is on the screen as it was, legend included; its cursor stays
+  kPageRestarts,  // the page's entries are drawn again; it starts again on its first entry,
+                  // drawing its legend
 };
 
-// F1, F2 and F3 on every page: the page's help, the preview of the report and the options
-// dialog. Shows the one `key` asks for, then sets the window's colours and draws the page's
-// entries again (ShowExclusions or DrawTable); the page draws its own legend.
-SidePageEnd OpenSidePage(Console& console, ConversionSettings& settings, KeyResult key,
+// The keys every page answers alike, for the exclusion page and the table pages to hand over
+// whatever they do not move their cursor with:
+// - PgUp, PgDn and Esc end the page.
+// - F1: the page's help, then the page's entries drawn again; the page restarts.
+// - F2: the preview, then the page's entries and legend drawn again; the page goes on.
+// - F3: the options dialog puts back the page it covered; the page goes on, or, when an option
+//   was switched, its entries are drawn again (texts in a new code page) and it restarts.
+// - Any other key, and F2 without a preview, beeps; the page goes on.
+PageKeyEnd AnswerPageKey(Console& console, ConversionSettings& settings, KeyResult key,
                          const PreviewTarget& target);
 
 }  // namespace colsift

@@ -130,27 +130,12 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
           DrawTable(console, settings, table);
           ShowTableLegend(console, table);
           break;
-        case kPgUp:
-        case kPgDn:
-        case kEsc:
-          return key;
-        case kF1:
-        case kF2:
-        case kF3:
-          switch (OpenSidePage(console, settings, key, {table, cursor.row})) {
-            case SidePageEnd::kPageRestarts:
-              restart = true;
-              break;
-            case SidePageEnd::kPageRedrawn:  // the page as it was
-              ShowTableLegend(console, table);
-              break;
-            case SidePageEnd::kRefused:
-              break;
-          }
+        default: {
+          const PageKeyEnd end = AnswerPageKey(console, settings, key, {table, cursor.row});
+          if (end == PageKeyEnd::kPageEnds) return key;
+          restart = end == PageKeyEnd::kPageRestarts;
           break;
-        default:
-          console.Beep();
-          break;
+        }
       }
     }
   }

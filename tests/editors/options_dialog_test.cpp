@@ -8,18 +8,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/quit_program.h"
 #include "app/run_pages.h"
 #include "editors/pages.h"
+#include "editors/side_pages.h"
 #include "page_test_support.h"
 #include "tests/support/temp_directory.h"
 
 namespace colsift {
 namespace {
 
+using testing::CellOf;
 using testing::CopyExampleFiles;
 using testing::ReadFileBytes;
 using testing::TempDirectory;
@@ -32,12 +35,16 @@ constexpr int kMarkerCode = 0x10;
 
 class OptionsDialog : public PageTest {
  protected:
-  // The line (options 0 to 10, the code page 11) that carries the marker; -1 when none or more
-  // than one does.
+  // The screen as the dialog showed it when its last key, Esc, was read: Esc puts the page
+  // back.
+  const ScreenSnapshot& AtEsc() const { return console_.CellsAtKey(console_.KeysRead() - 1); }
+  // The line (options 0 to 10, the code page 11) that carries the marker when Esc was read; -1
+  // when none or more than one does.
   int MarkedOption() const {
     int marked = -1;
     for (int i = 0; i <= kOptionCount; ++i) {
-      if (console_.CharAt(Layout::kFirstOptionRow + i, Layout::kMarkerColumn) == kMarkerCode) {
+      if (CellOf(AtEsc(), Layout::kFirstOptionRow + i, Layout::kMarkerColumn).code ==
+          kMarkerCode) {
         if (marked != -1) return -1;
         marked = i;
       }
@@ -77,12 +84,12 @@ TEST_F(OptionsDialog, ShowsOneLineAnOptionWithItsStateAndTheMarkerOnTheFirst) {
             std::string::npos);
   EXPECT_NE(testing::RowOf(screen, Layout::kLegendRow).find("{Esc}Return"), std::string::npos);
   for (int row = Layout::kTop + 1; row < Layout::kBottom; ++row) {  // nothing overwrites the frame
-    EXPECT_EQ(console_.CharAt(row, Layout::kRight - 1), 186) << "row " << row;
+    EXPECT_EQ(CellOf(AtEsc(), row, Layout::kRight - 1).code, 186) << "row " << row;
   }
   EXPECT_EQ(MarkedOption(), 0);
   // The current line is highlighted, the others are in the dialog's colours.
-  EXPECT_TRUE(CellsColored(Layout::kFirstOptionRow, Layout::kStateColumn, 10, 14, 0));
-  EXPECT_TRUE(CellsColored(Layout::kFirstOptionRow + 1, Layout::kStateColumn, 10, 1, 7));
+  EXPECT_TRUE(CellsColored(AtEsc(), Layout::kFirstOptionRow, Layout::kStateColumn, 10, 14, 0));
+  EXPECT_TRUE(CellsColored(AtEsc(), Layout::kFirstOptionRow + 1, Layout::kStateColumn, 10, 1, 7));
   EXPECT_EQ(options_, ConversionOptions{.group_levels = true});  // looking changes nothing
 }
 
@@ -204,6 +211,136 @@ TEST_F(OptionsDialog, F3OnBothTablePagesSwitchesTheSettingsOptions) {
     EXPECT_EQ(console_.BeepCount(), 0);
     EXPECT_NE(console_.RowText(10).find("KEPT"), std::string::npos);
     EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
+  }
+}
+
+// Where two screens differ first ("" when they are the same cell for cell).
+std::string FirstDifference(const ScreenSnapshot& before, const ScreenSnapshot& after) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& a = CellOf(before, row, column);
+      const Cell& b = CellOf(after, row, column);
+      if (a == b) continue;
+      return "row " + std::to_string(row) + " column " + std::to_string(column) + ": " +
+             std::to_string(a.code) + " " + std::to_string(a.foreground) + "/" +
+             std::to_string(a.background) + " became " + std::to_string(b.code) + " " +
+             std::to_string(b.foreground) + "/" + std::to_string(b.background);
+    }
+  }
+  return "";
+}
+
+// The dialog opened with F3 on each page, with the page's cursor away from its first entry.
+class OptionsDialogOverPages : public OptionsDialog {
+ protected:
+  struct PageCase {
+    std::string name;
+    int table;                      // PreviewTarget::kExclusionPage or a table
+    std::vector<std::string> keys;  // that move the page's cursor before F3
+  };
+  static std::vector<PageCase> Pages() {
+    const std::string down = ExtendedKey(kDown);
+    const std::string right = ExtendedKey(kRight);
+    return {{"ExclusionPage", PreviewTarget::kExclusionPage, {down, down}},
+            {"GroupIdTable", kGroupIdTable, {down, right, right}},
+            {"FieldTable", kFieldTable, {ExtendedKey(kTab), down, right}}};
+  }
+
+  // A fresh console with the page's texts and a row 25 of its own (below the text window, where
+  // the dialog's shadow falls), then the page run over `keys`, F3, `dialog_keys` and PgDn.
+  // Returns the index of the F3 key among the keys read.
+  size_t RunPage(const PageCase& page, const std::vector<std::string>& dialog_keys) {
+    Reset();
+    console_.SetColors(14, 4);
+    console_.MoveCursor(25, 1);
+    console_.WriteText(" row 25 stays as it was");
+    settings_ = ConversionSettings{};
+    settings_.exclusions.Phrase(3) = "Volume";
+    settings_.tables[kGroupIdTable].Row(2).text = "CUSTOMER";
+    settings_.tables[kFieldTable].Row(12).text = "AMOUNT";
+    for (const std::string& key : page.keys) console_.QueueKey(key);
+    Key(kF3);
+    for (const std::string& key : dialog_keys) console_.QueueKey(key);
+    Key(kPgDn);
+    KeyResult end = kNoKey;
+    if (page.table == PreviewTarget::kExclusionPage) {
+      ShowExclusions(console_, settings_);
+      end = EditExclusions(console_, settings_);
+    } else {
+      DrawTable(console_, settings_, page.table);
+      end = EditTable(console_, settings_, page.table);
+    }
+    EXPECT_EQ(end, kPgDn);
+    EXPECT_EQ(console_.KeysLeft(), 0u);
+    return page.keys.size();
+  }
+
+  ConversionSettings settings_;
+};
+
+TEST_F(OptionsDialogOverPages, EscPutsBackEveryCellAndColourAndThePageGoesOnWhereItWas) {
+  const std::string down = ExtendedKey(kDown);
+  const std::vector<std::vector<std::string>> dialogs = {
+      {"\x1b"},                        // looked at only
+      {down, down, ExtendedKey(kUp), "\x1b"},  // moved in it
+      {" ", " ", "\x1b"},              // an option switched on and off again
+  };
+  for (const PageCase& page : Pages()) {
+    for (size_t d = 0; d < dialogs.size(); ++d) {
+      SCOPED_TRACE(page.name + " dialog " + std::to_string(d));
+      const size_t f3 = RunPage(page, dialogs[d]);
+      // The screen when F3 was read against the screen when PgDn was, all 25 rows: the page's
+      // cursor where it stood, its legend, row 25.
+      EXPECT_EQ(FirstDifference(console_.CellsAtKey(f3),
+                                console_.CellsAtKey(console_.KeysRead() - 1)),
+                "");
+      EXPECT_NE(testing::RowOf(console_.ScreenAtKey(f3 + 1), Layout::kTitleRow)
+                    .find("Conversion Options"),
+                std::string::npos);  // the dialog was up in between
+      EXPECT_EQ(settings_.options, ConversionOptions{});
+      EXPECT_EQ(console_.BeepCount(), 0);
+    }
+  }
+}
+
+TEST_F(OptionsDialogOverPages, AfterASwitchedOptionThePageIsDrawnAgainWithNothingOfTheDialogLeft) {
+  for (const PageCase& page : Pages()) {
+    SCOPED_TRACE(page.name);
+    const size_t f3 = RunPage(page, {ExtendedKey(kDown), " ", "\x1b"});
+    EXPECT_EQ(settings_.options, ConversionOptions{.header_line = true});
+    const ScreenSnapshot& before = console_.CellsAtKey(f3);
+    const ScreenSnapshot& after = console_.CellsAtKey(console_.KeysRead() - 1);
+    // Row 25, under the dialog's shadow, and the page's legend are as they were; the entries are
+    // drawn again and the page starts again on its first one.
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      EXPECT_EQ(CellOf(after, 25, column), CellOf(before, 25, column)) << "column " << column;
+    }
+    const int legend_top = page.table == PreviewTarget::kExclusionPage ? 22 : 21;
+    for (int row = legend_top; row <= 24; ++row) {
+      EXPECT_EQ(testing::RowOf(console_.ScreenAtKey(console_.KeysRead() - 1), row),
+                testing::RowOf(console_.ScreenAtKey(f3), row));
+    }
+    EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
+  }
+}
+
+TEST_F(OptionsDialogOverPages, WhileItIsOpenNothingOfThePageShowsBesideIt) {
+  for (const PageCase& page : Pages()) {
+    SCOPED_TRACE(page.name);
+    const size_t f3 = RunPage(page, {"\x1b"});
+    const ScreenSnapshot& open = console_.CellsAtKey(f3 + 1);
+    // Beside the box and its shadow (one row down, two columns right) the text window is blank
+    // in its own colours: no corner or line of the legend's frame, no edge of a table.
+    for (int row = 9; row <= 24; ++row) {
+      const int shadow_right = row == Layout::kTop ? Layout::kRight : Layout::kRight + 2;
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        if (column >= Layout::kLeft && column <= shadow_right) continue;
+        const Cell& cell = CellOf(open, row, column);
+        const Cell blank{' ', 7, 1};  // white on blue
+        EXPECT_EQ(cell, blank)
+            << "row " << row << " column " << column << " holds " << int{cell.code};
+      }
+    }
   }
 }
 

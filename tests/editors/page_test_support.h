@@ -11,6 +11,7 @@
 #include "platform/step_number.h"
 #include "screen/colour_map.h"
 #include "screen/keys.h"
+#include "screen/screen_model.h"
 #include "screen/virtual_console.h"
 
 namespace colsift::testing {
@@ -21,16 +22,27 @@ class RecordingConsole : public VirtualConsole {
  public:
   std::string ReadKey() override {
     std::string key = VirtualConsole::ReadKey();
-    if (!key.empty()) screens_at_keys_.push_back(ScreenText());
+    if (!key.empty()) {
+      screens_at_keys_.push_back(ScreenText());
+      cells_at_keys_.push_back(SaveCells());
+    }
     return key;
   }
   // The screen when the n-th key (from 0) was read.
   const std::string& ScreenAtKey(size_t n) const { return screens_at_keys_.at(n); }
+  // Its cells, characters and colours.
+  const ScreenSnapshot& CellsAtKey(size_t n) const { return cells_at_keys_.at(n); }
   size_t KeysRead() const { return screens_at_keys_.size(); }
 
  private:
   std::vector<std::string> screens_at_keys_;
+  std::vector<ScreenSnapshot> cells_at_keys_;
 };
+
+// The cell at a 1-based row and column of a snapshot.
+inline const Cell& CellOf(const ScreenSnapshot& screen, int row, int column) {
+  return screen.cells.at(static_cast<size_t>((row - 1) * kScreenColumns + (column - 1)));
+}
 
 // Row `row` (1 to 25) of a ScreenText picture.
 inline std::string RowOf(const std::string& screen, int row) {
@@ -71,13 +83,19 @@ class PageTest : public ::testing::Test {
     return text;
   }
 
-  // The colours of the `length` cells from (row, column) all are fg/bg.
+  // The colours of the `length` cells from (row, column) all are fg/bg, on the screen or on
+  // one that was saved.
   ::testing::AssertionResult CellsColored(int row, int column, int length, int fg, int bg) const {
+    return CellsColored(console_.SaveCells(), row, column, length, fg, bg);
+  }
+  static ::testing::AssertionResult CellsColored(const ScreenSnapshot& screen, int row,
+                                                 int column, int length, int fg, int bg) {
     for (int c = column; c < column + length; ++c) {
-      if (console_.ForegroundAt(row, c) != fg || console_.BackgroundAt(row, c) != bg) {
+      const Cell& cell = CellOf(screen, row, c);
+      if (cell.foreground != fg || cell.background != bg) {
         return ::testing::AssertionFailure()
-               << "cell " << row << "," << c << " is " << console_.ForegroundAt(row, c) << "/"
-               << console_.BackgroundAt(row, c) << ", want " << fg << "/" << bg;
+               << "cell " << row << "," << c << " is " << int{cell.foreground} << "/"
+               << int{cell.background} << ", want " << fg << "/" << bg;
       }
     }
     return ::testing::AssertionSuccess();

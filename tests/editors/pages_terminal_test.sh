@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The pages in a real terminal (tmux at 80x25), with real key sequences: the worked
-# directory-listing description is built on the pages from nothing, using F1, arrows, Tab,
+# directory-listing description is built on the pages from nothing, using F1, F3, arrows, Tab,
 # PgUp, PgDn, Ins and Del on the way, and the conversion that follows gives the expected lines.
 # Usage: pages_terminal_test.sh <path of colsift>
 set -uo pipefail
@@ -24,6 +24,23 @@ th_text 'Volume'; th_keys Enter
 th_text '<DIR>'; th_keys Enter
 th_text 'bytes free'; th_keys Enter
 th_wait_for ' 3\. bytes free'
+
+# The options dialog over the page: nothing of the page's legend beside it, and Esc with no
+# option switched puts back every cell and colour, row 25 under its shadow too.
+th_wait_for '► +4\.'
+sleep 0.3
+page=$(th_tmux capture-pane -p -e -t e2e)
+th_keys F3
+th_wait_for 'Conversion Options'
+th_screen | sed -n '22,24p' | grep -q -e '┌' -e '└' -e '│' -e '─' &&
+  th_fail "the legend's frame shows beside the options dialog"
+th_keys Escape
+for ((i = 0; i < 50; i++)); do
+  [[ $(th_tmux capture-pane -p -e -t e2e) == "$page" ]] && break
+  sleep 0.1
+done
+[[ $(th_tmux capture-pane -p -e -t e2e) == "$page" ]] ||
+  th_fail "Esc did not leave the page as it was before the options dialog"
 th_keys PageDown
 
 # The group id table.
