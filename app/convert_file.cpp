@@ -7,6 +7,7 @@
 #include "convert/line_converter.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
+#include "platform/termination_signals.h"
 #include "screen/boxes.h"
 #include "screen/consoles.h"
 
@@ -41,7 +42,12 @@ void ConvertFile(RunContext& context) {
   }
   StepScope scope(step::kAfterConversion);
   context.input.Close();
-  context.output.Close();
+  {
+    // From the rename on, the output is the new one whatever comes: a signal before it leaves
+    // the old contents (128 + n), one after it no longer changes the exit status.
+    const platform::RunOutputCommit commit;
+    context.output.Close();
+  }
   if (!context.Headless()) ShowStatus(console, "   {   F i n i s h e d    }");
   QuitProgram(console, kExitSuccess);
 }

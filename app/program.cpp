@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/quit_program.h"
+#include "platform/termination_signals.h"
 #include "screen/consoles.h"
 
 namespace colsift {
@@ -71,7 +72,15 @@ int RunProgram(int argc, char** argv) {
   }
   if (!console) console = MakeHeadlessConsole();
   const std::unique_ptr<RunPages> pages = MakeEditorPages();
-  return RunProgramWith(line, *console, *pages);
+  const int status = RunProgramWith(line, *console, *pages);
+  // A replaced output stays: from here to the end no signal may end the program with 128 + n,
+  // not even once the console has put the previous handlers back.
+  platform::HoldSignalsOnceOutputReplaced();
+  console.reset();  // the terminal is the shell's again before the note
+  if (const int signal_number = platform::SignalAfterOutputReplaced(); signal_number != 0) {
+    std::fputs(platform::OutputKeptNote(signal_number).c_str(), stderr);
+  }
+  return status;
 }
 
 }  // namespace colsift

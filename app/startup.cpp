@@ -17,6 +17,7 @@
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "platform/termination_signals.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
 #include "screen/colour_map.h"
@@ -130,12 +131,14 @@ void StartProgram(RunContext& context, const CommandLine& line) {
 
 int RunProgramWith(const CommandLine& line, Console& console, RunPages& pages) {
   RunContext context(console, pages);
+  platform::ForgetRunOutputReplaced();
   try {
     StartProgram(context, line);
   } catch (const ProgramExit& exit) {
     return exit.Status();
   } catch (const SignalExit& signal) {
-    return signal.ExitStatus();
+    // 128 + n says the output was left as it was; once it is replaced the run has done its work.
+    return platform::RunOutputReplaced() ? kExitSuccess : signal.ExitStatus();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "convert/stream_converter.h"
 #include "convert/worker_start.h"
 #include "platform/run_error.h"
+#include "platform/termination_signals.h"
 
 namespace colsift {
 namespace {
@@ -72,6 +73,9 @@ ChunkBoard::ChunkBoard(const ConversionSettings& settings, const ByteSource& sou
 ChunkBoard::~ChunkBoard() { Stop(); }
 
 size_t ChunkBoard::Start() {
+  // The workers never take a terminating signal: it reaches the calling thread, whose reads and
+  // writes are the waits it must cut short.
+  const platform::TerminationSignalsHeld held;
   workers_.reserve(plan_.threads);
   for (size_t i = 0; i < plan_.threads; ++i) {
     std::optional<std::thread> worker = TryStartThread([this] { Work(); });

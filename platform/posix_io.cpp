@@ -1,6 +1,7 @@
 #include "platform/posix_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +37,11 @@ int OpenOrThrow(const std::string& name, int flags, mode_t mode) {
   for (;;) {
     const int fd = ::open(name.c_str(), flags | kAlwaysFlags, mode);
     if (fd >= 0) return fd;
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      // An open of a FIFO waits for its other end: a signal ends that wait.
+      ThrowIfTerminationSignalled();
+      continue;
+    }
     const int saved = errno;
     throw RunError(ErrorNumberForOpen(saved, name), std::strerror(saved));
   }
@@ -53,15 +58,32 @@ size_t ReadSome(int fd, char* buffer, size_t capacity) {
     const ssize_t got = ::read(fd, buffer, capacity);
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) ThrowErrno(errno);
-    // A read blocked on a pipe is where a signal to stop is most often waited out.
+    // A read of a pipe or a terminal may wait for ever: a signal ends the wait.
     ThrowIfTerminationSignalled();
   }
 }
 
 int WriteAll(int fd, const char* data, size_t size, size_t& written) {
   written = 0;
+  // A pipe takes a write of up to PIPE_BUF bytes whole or not at all. Written in such pieces,
+  // each up to a line end where it holds one, a signal that stops a write to a stalled reader
+  // leaves the reader the whole lines before it, as the cut back to the last line feed does
+  // for a file.
+  struct stat info {};
+  const bool pipe = size > PIPE_BUF && ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
   while (written < size) {
-    const ssize_t put = ::write(fd, data + written, size - written);
+    // A write to a pipe whose reader has stalled waits for ever: a signal stops it, whether it
+    // interrupted the call (EINTR) or came before it (what is left in a buffer is not written
+    // once a signal has stopped the run).
+    if (PendingTerminationSignal() != 0) return EINTR;
+    size_t piece = size - written;
+    if (pipe && piece > PIPE_BUF) {
+      const void* line_end = ::memrchr(data + written, '\n', PIPE_BUF);
+      piece = line_end == nullptr ? PIPE_BUF
+                                  : static_cast<size_t>(static_cast<const char*>(line_end) -
+                                                        (data + written)) + 1;
+    }
+    const ssize_t put = ::write(fd, data + written, piece);
     if (put > 0) {
       written += static_cast<size_t>(put);
     } else if (put == 0) {

@@ -13,6 +13,7 @@
 #include "platform/pending_temporaries.h"
 #include "platform/posix_io.h"
 #include "platform/run_error.h"
+#include "platform/termination_signals.h"
 
 namespace colsift::platform {
 namespace {
@@ -173,11 +174,17 @@ void ReplacingFile::Commit(Flush flush) {
     // Once renamed, the file made for a link is the output: a handler must not remove it.
     ForgetPendingTemporary(std::exchange(created_slot_, -1));
     const int directory = site_.DirectoryDescriptor();
-    if (::renameat(directory, temporary_.c_str(), directory, site_.Name().c_str()) != 0) {
-      error = errno;
-    } else {
-      NoteFileEvent(FileEvent::kRename);
+    try {
+      error = RenameIntoPlace([&] {
+        return ::renameat(directory, temporary_.c_str(), directory, site_.Name().c_str()) == 0
+                   ? 0
+                   : errno;
+      });
+    } catch (const SignalExit&) {
+      Abandon();  // stopped before the rename: the name keeps what it had
+      throw;
     }
+    if (error == 0) NoteFileEvent(FileEvent::kRename);
   }
   if (error != 0) {
     Abandon();

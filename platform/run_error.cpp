@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/error_numbers.h"
+#include "platform/termination_signals.h"
 
 namespace colsift {
 
@@ -43,6 +44,9 @@ int ErrorNumberFromErrno(int errno_value) noexcept {
 }
 
 void ThrowErrno(int errno_value) {
+  // A call cut short by a terminating signal is no failure of the file: the run ends for the
+  // signal, and whoever catches SignalExit leaves the output as a stopped run leaves it.
+  if (errno_value == EINTR) platform::ThrowIfTerminationSignalled();
   throw RunError(ErrorNumberFromErrno(errno_value), std::strerror(errno_value));
 }
 

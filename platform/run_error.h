@@ -24,7 +24,8 @@ class RunError : public std::runtime_error {
 // The error number for an errno value: one table for the whole program.
 int ErrorNumberFromErrno(int errno_value) noexcept;
 
-// Throws the RunError for an errno value, with strerror as its detail.
+// Throws the RunError for an errno value, with strerror as its detail; SignalExit instead for
+// EINTR while a terminating signal is recorded.
 [[noreturn]] void ThrowErrno(int errno_value);
 
 }  // namespace colsift

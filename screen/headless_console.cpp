@@ -19,7 +19,7 @@ class HeadlessConsole : public ModelConsole {
  public:
   HeadlessConsole() {
     platform::ClearTerminationSignal();
-    platform::InstallTerminationHandlers(/*restart_system_calls=*/false);
+    platform::InstallTerminationHandlers();
   }
   ~HeadlessConsole() override { platform::RemoveTerminationHandlers(); }
   HeadlessConsole(const HeadlessConsole&) = delete;

@@ -100,7 +100,7 @@ void Install() {
   g_reset_length = JoinCapabilities({"rmcup", "sgr0", "cnorm"}, g_reset_sequence);
   g_enter_length = JoinCapabilities({"smcup"}, g_enter_sequence);
   platform::SetLastWordsForSecondSignal(LeaveTerminalFromHandler);
-  platform::InstallTerminationHandlers(/*restart_system_calls=*/true);  // the waits poll
+  platform::InstallTerminationHandlers();
   g_suspend = kRunning;
   g_repaint_after_suspend = false;
   if (g_previous_tstp.sa_handler == SIG_DFL) InstallSuspendHandler();

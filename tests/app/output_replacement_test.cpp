@@ -145,7 +145,7 @@ class OutputReplacementTest : public RunTest {
       if (ending == Ending::kSignalWhileConverting) {
         // Recorded now, noticed by the first look the conversion takes: the prompts and pages
         // of the virtual console never look.
-        platform::InstallTerminationHandlers(true);
+        platform::InstallTerminationHandlers();
         std::raise(SIGTERM);
       }
       int status = 121;
