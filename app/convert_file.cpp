@@ -4,7 +4,9 @@
 
 #include "app/conversion_progress.h"
 #include "app/quit_program.h"
+#include "convert/conversion_failure.h"
 #include "convert/line_converter.h"
+#include "platform/run_error.h"
 #include "platform/step_number.h"
 #include "platform/step_table.h"
 #include "platform/termination_signals.h"
@@ -12,6 +14,37 @@
 #include "screen/consoles.h"
 
 namespace colsift {
+namespace {
+
+// The output as the engine writes to it, noting whether a write of it failed: the one failure
+// after which the whole lines written before it are kept.
+class WatchedOutput : public ByteSink {
+ public:
+  explicit WatchedOutput(ByteSink& output) : output_(output) {}
+  void Write(const char* data, size_t size) override {
+    Watch([&] { output_.Write(data, size); });
+  }
+  void Flush() override {
+    Watch([&] { output_.Flush(); });
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  template <typename Operation>
+  void Watch(Operation operation) {
+    try {
+      operation();
+    } catch (const RunError&) {
+      failed_ = true;
+      throw;
+    }
+  }
+
+  ByteSink& output_;
+  bool failed_ = false;
+};
+
+}  // namespace
 
 void ConvertFile(RunContext& context) {
   Console& console = context.console;
@@ -27,16 +60,27 @@ void ConvertFile(RunContext& context) {
       progress.Update(bytes_read);
     };
     // The engine flushes the output before it returns, so a write failure belongs here.
+    WatchedOutput output(context.output);
     try {
-      ConvertStream(context.settings, context.input, context.output, report, context.threads);
+      ConvertStream(context.settings, context.input, output, report, context.threads);
     } catch (const SignalExit&) {
       // Stopped from outside: the output is left as it was before the run.
       context.output.Abandon();
       throw;
     } catch (...) {
-      // The conversion itself failed: the whole lines written before the failure are kept.
-      context.output.CloseKeepingWholeLines();
-      throw;
+      // Every failure of the conversion is decided here, whatever threw it and on whichever
+      // thread: one RunError with the system's reason, never an abort.
+      const RunError failure = ConversionFailure(std::current_exception());
+      if (output.Failed()) {
+        // The output took no more (a full disk, a file-size limit): the whole lines written
+        // before it are kept.
+        context.output.CloseKeepingWholeLines();
+      } else {
+        // Anything else (a read error, a group row that can't be cut, out of memory) leaves an
+        // existing output as it was, and no temporary.
+        context.output.Abandon();
+      }
+      throw failure;
     }
     progress.Finish();
   }

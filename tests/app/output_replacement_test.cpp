@@ -213,7 +213,9 @@ TEST_F(OutputReplacementTest, TheNameGetsNewContentsOnlyFromAConversionThatRan) 
           case Ending::kEscOnAPage: break;
           case Ending::kFailureBeforeConverting: expected_status = kExitFailure; break;
           case Ending::kFailureWhileConverting:
-            expected = kLinesBeforeTheFailure;
+            // A failure that is no failed write of the output leaves a replaced file as it
+            // was; written in place, the file keeps the whole lines written before it.
+            if (kind == Kind::kHardLink) expected = kLinesBeforeTheFailure;
             expected_status = kExitFailure;
             break;
           case Ending::kSignalWhileConverting: expected_status = 128 + SIGTERM; break;
