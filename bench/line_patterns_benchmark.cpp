@@ -159,6 +159,14 @@ void CompileDescription(benchmark::State& state, const Description& d) {
 BENCHMARK_CAPTURE(CompileDescription, plain, kPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CompileDescription, patterns, kPatterns)->Unit(benchmark::kMillisecond);
 
+// The slowest description within the bound on what patterns may cost that we know of: two texts
+// at the most a text may cost, of the kind that costs the matcher's compiler the most.
+const Description kSlowestAllowed = {
+    {"(x.{1,2}){100}", "(y.{1,2}){100}", "", "", "", "", "", "", "", ""},
+    {"", "", "", "", "", "", "", "", "", ""}};
+BENCHMARK_CAPTURE(CompileDescription, slowest_allowed, kSlowestAllowed)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace colsift::bench
 
