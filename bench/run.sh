@@ -7,8 +7,9 @@
 # output at all. Prints the median of RUNS runs as MB/s, the ratios, and the peak RSS of each
 # from /usr/bin/time -v; then the memory checks on a larger file and on one line without a line
 # end. Before each run the dirty pages of the last one are written back (sync), so that no run
-# is throttled by the one before. A small report (SMALL_MB, 20 by default) is timed on one
-# thread and on the parallel count as well, for the fixed cost of starting the workers; the
+# is throttled by the one before. One thread is also timed replacing an existing output of the
+# same size, which flushes the new file to the disk before the rename. A small report
+# (SMALL_MB, 20 by default) is timed on one thread and on the parallel count as well, for the fixed cost of starting the workers; the
 # speed targets are checked at the end, each a ratio within this one run, and so is the speed
 # of the conversion with patterns against plain phrases (a micro-benchmark, RUNS times).
 #
@@ -46,7 +47,7 @@ cat "$report" "$small" >/dev/null  # into the page cache
 # The output's size, for the write floor.
 "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output="$work/size.csv"
 output_mib=$(( ($(stat -c %s "$work/size.csv") + (1 << 20) - 1) >> 20 ))
-rm -f "$work/size.csv"
+mv "$work/size.csv" "$work/single_existing.csv"  # the file each existing-output run replaces
 
 # Runs a command once under /usr/bin/time; prints "seconds rss_kib". The wall time is taken
 # by the shell to the microsecond (time's own reading has 10 ms steps, coarse for runs of a
@@ -64,18 +65,20 @@ measure() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 
-names=(single single_null parallel parallel_null two_cores two_cores_null small_single_null
-       small_parallel_null write_floor awk wc)
+names=(single single_existing single_null parallel parallel_null two_cores two_cores_null
+       small_single_null small_parallel_null write_floor awk wc)
 declare -A times rss
 for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
 for ((r = 1; r <= runs; r++)); do
   for name in "${names[@]}"; do
     # Each run writes a new file: emptying the last run's output (freeing its pages, and the
-    # file system's flush at close of a file cut to zero) is no part of a conversion.
-    rm -f "$work/$name.csv"
+    # file system's flush at close of a file cut to zero) is no part of a conversion. Only the
+    # existing-output run replaces the file its last run left.
+    [[ $name == single_existing ]] || rm -f "$work/$name.csv"
     sync
     case $name in
       single) read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output="$work/single.csv") ;;
+      single_existing) read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output="$work/single_existing.csv") ;;
       single_null) read -r t m < <(measure "$colsift" --threads=1 --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
       parallel) read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output="$work/parallel.csv") ;;
       parallel_null) read -r t m < <(measure "$colsift" --threads="$threads" --quiet --params="$work/ledger.par" --input="$report" --output=/dev/null) ;;
@@ -92,6 +95,7 @@ for ((r = 1; r <= runs; r++)); do
     (( m > rss[$name] )) && rss[$name]=$m
   done
 done
+cmp -s "$work/single.csv" "$work/single_existing.csv" || { echo "replacing output differs" >&2; exit 1; }
 cmp -s "$work/single.csv" "$work/parallel.csv" || { echo "parallel output differs" >&2; exit 1; }
 cmp -s "$work/single.csv" "$work/two_cores.csv" || { echo "two-core output differs" >&2; exit 1; }
 rm -f "$work"/*.csv
@@ -108,6 +112,7 @@ printf '|%s|%s|%s|%s|\n' "------------------------------" "----------" "--------
 for name in "${names[@]}"; do
   case $name in
     single) label="colsift, 1 thread" ;;
+    single_existing) label="1 thread, over a file" ;;
     single_null) label="1 thread, /dev/null" ;;
     parallel) label="colsift, $threads threads" ;;
     parallel_null) label="$threads threads, /dev/null" ;;
@@ -126,6 +131,7 @@ for name in "${names[@]}"; do
 done
 echo
 echo "single / wc -l:       $(ratio "${med[single]}" "${med[wc]}")"
+echo "over a file / new:    $(ratio "${med[single]}" "${med[single_existing]}")"
 echo "single / awk:         $(ratio "${med[single]}" "${med[awk]}")"
 echo "parallel / single:    $(ratio "${med[parallel]}" "${med[single]}")"
 echo "parallel / wc -l:     $(ratio "${med[parallel]}" "${med[wc]}")"
