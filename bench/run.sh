@@ -9,9 +9,10 @@
 # end. Before each run the dirty pages of the last one are written back (sync), so that no run
 # is throttled by the one before. One thread is also timed replacing an existing output of the
 # same size, which flushes the new file to the disk before the rename. A small report
-# (SMALL_MB, 20 by default) is timed on one thread and on the parallel count as well, for the fixed cost of starting the workers; the
-# speed targets are checked at the end, each a ratio within this one run, and so is the speed
-# of the conversion with patterns against plain phrases (a micro-benchmark, RUNS times).
+# (SMALL_MB, 20 by default) is timed on one thread and on the parallel count as well, for the
+# fixed cost of starting the workers; the speed targets are checked at the end, each a ratio
+# within this one run, and so is the speed of the conversion with patterns against plain
+# phrases (a micro-benchmark, RUNS times).
 #
 #   bench/run.sh                      # 1 GB report, 5 runs, memory checks on 2 GB and 1 GB
 #   SIZE_MB=64 RUNS=3 MEMORY=0 bench/run.sh   # a quick look
