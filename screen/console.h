@@ -41,7 +41,7 @@ class Console {
 
   // Returns at once: "" when no key waits, one byte for a character key (its code page 437
   // byte), the UTF-8 of a character that code page 437 has no byte for, or byte 0 followed by
-  // the scan code for an extended key.
+  // the scan code for an extended key, or a whole paste as one key (PastedKey, keys.h).
   virtual std::string ReadKey() = 0;
   // Blocks until a key arrives and returns it as ReadKey would.
   virtual std::string WaitForKey() = 0;

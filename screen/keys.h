@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace colsift {
 
@@ -33,6 +35,23 @@ inline constexpr KeyResult kDel = 83;
 // The two-byte key string of an extended key: byte 0, then the scan code.
 inline std::string ExtendedKey(int scan_code) {
   return std::string(1, '\0') + static_cast<char>(scan_code);
+}
+
+// A paste: byte 0, kPasteScan, then the pasted text as UTF-8, its line ends, escapes and other
+// control characters already dropped, never empty. Only text fields take it; it is no extended
+// key (it is longer than two bytes), so every other wait refuses it as an unknown key.
+inline constexpr int kPasteScan = 254;
+
+inline std::string PastedKey(std::string_view text) {
+  return ExtendedKey(kPasteScan) + std::string(text);
+}
+
+// The text of a paste key; nothing for any other key.
+inline std::optional<std::string_view> PastedText(std::string_view key) {
+  if (key.size() <= 2 || key[0] != '\0' || static_cast<unsigned char>(key[1]) != kPasteScan) {
+    return std::nullopt;
+  }
+  return key.substr(2);
 }
 
 }  // namespace colsift

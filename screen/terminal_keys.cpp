@@ -59,4 +59,70 @@ std::string PcKeyFromCharacter(char32_t character) {
   return utf8;
 }
 
+static_assert(kPasteStartKeyCode > KEY_MAX && kPasteEndKeyCode > KEY_MAX);
+
+void PasteCollector::AddTerminalKey() { state_ = State::kText; }
+
+void PasteCollector::AddCharacter(char32_t character) {
+  constexpr char32_t kEscape = 0x1B;
+  constexpr char32_t kBell = 0x07;
+  switch (state_) {
+    case State::kText:
+      break;
+    case State::kEscape:
+      if (character == kEscape) return;
+      if (character == U'[') {
+        state_ = State::kCsi;
+        return;
+      }
+      if (character == U'O') {
+        state_ = State::kSs3;
+        return;
+      }
+      // OSC, DCS, SOS, PM and APC run to BEL or ESC \ (whose backslash ends a two-character
+      // escape, so it is dropped too).
+      if (character == U']' || character == U'P' || character == U'X' || character == U'^' ||
+          character == U'_') {
+        state_ = State::kString;
+        return;
+      }
+      [[fallthrough]];
+    case State::kEscapeIntermediate:
+      if (character >= 0x20 && character <= 0x2F) {
+        state_ = State::kEscapeIntermediate;
+        return;
+      }
+      state_ = State::kText;
+      if (character >= 0x30 && character <= 0x7E) return;  // the escape's final byte
+      break;  // no escape after all: the character counts as any other
+    case State::kCsi:
+      if (character >= 0x20 && character <= 0x3F) return;  // parameters, intermediates
+      state_ = State::kText;
+      if (character >= 0x40 && character <= 0x7E) return;  // the final byte
+      break;
+    case State::kSs3:
+      state_ = State::kText;
+      if (character >= 0x20 && character <= 0x7E) return;
+      break;
+    case State::kString:
+      if (character == kBell) state_ = State::kText;
+      if (character == kEscape) state_ = State::kEscape;
+      return;
+  }
+  if (character == kEscape) {
+    state_ = State::kEscape;
+    return;
+  }
+  // Control codes, C0 and C1 and DEL, are dropped; so is what is no character.
+  if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return;
+  if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return;
+  std::string utf8;
+  AppendUtf8(utf8, character);
+  // Cut where it first overflows, as a field cuts it.
+  if (text_.size() + utf8.size() > kMaxBytes) full_ = true;
+  if (!full_) text_ += utf8;
+}
+
+std::string PasteCollector::Key() const { return text_.empty() ? "" : PastedKey(text_); }
+
 }  // namespace colsift
