@@ -68,10 +68,45 @@ void EditCharacters(Console& console, int row, int column, size_t max_bytes,
     console.MoveCursor(field_row, std::min(start + static_cast<int>(shown), kScreenColumns));
   };
 
-  while (stored < max_bytes) {
+  // Adds what fits of a pasted text, each character as if typed; characters the store has no
+  // byte for are left out and the text is cut where the field is full, with one beep for all
+  // that was left out. Returns whether the field is full.
+  const auto paste = [&](std::string_view pasted) {
+    bool refused = false;
+    for (size_t begin = 0; begin < pasted.size();) {
+      size_t end = begin + 1;
+      while (end < pasted.size() && (static_cast<uint8_t>(pasted[end]) & 0xC0) == 0x80) ++end;
+      const std::string candidate = typed + std::string(pasted.substr(begin, end - begin));
+      begin = end;
+      const std::optional<size_t> size = stored_size(candidate);
+      if (!size) {
+        refused = true;
+        continue;
+      }
+      if (*size > max_bytes) {
+        refused = true;
+        break;
+      }
+      typed = candidate;
+      ends.push_back(typed.size());
+      stored = *size;
+    }
+    if (refused) console.Beep();
+    show();
+    return stored >= max_bytes;
+  };
+
+  // A field that a paste filled stays open: only a key the user presses (Enter) accepts it,
+  // so a paste never moves on as the last character typed into a full field does.
+  bool filled_by_paste = false;
+  while (stored < max_bytes || filled_by_paste) {
     // WaitForKey blocks instead of polling ReadKey; the keys it yields are the same.
     const std::string key = console.WaitForKey();
     if (key.empty()) continue;
+    if (const std::optional<std::string_view> pasted = PastedText(key)) {
+      filled_by_paste = paste(*pasted);
+      continue;
+    }
     if (typed.empty()) {
       if (const std::optional<KeyResult> ending = EndingKey(key)) {
         result = *ending;
@@ -83,6 +118,7 @@ void EditCharacters(Console& console, int row, int column, size_t max_bytes,
       ends.pop_back();
       typed.resize(ends.empty() ? 0 : ends.back());
       stored = stored_size(typed).value_or(0);
+      filled_by_paste = false;
       show();
       continue;
     }
@@ -123,6 +159,10 @@ std::string WaitKey(Console& console, std::string_view allowed) {
   while (true) {
     const std::string key = console.WaitForKey();
     if (key.empty()) continue;
+    if (PastedText(key)) {  // a paste answers no question: only a key pressed does
+      console.Beep();
+      continue;
+    }
     if (allowed.empty()) {
       return key.size() == 1 ? std::string(1, Upper(key[0])) : key;
     }

@@ -18,6 +18,8 @@ namespace colsift {
 // scrolls so its last v characters stay in view. 0 shows the whole text.
 // The field takes code page 437 bytes, one a key; a key of another character is refused with
 // a beep. It is EditCharacters over the glyphs of code page 437.
+// A paste (PastedKey) adds its characters as if typed, cut where the field is full, with one
+// beep when any is left out; a field that a paste filled waits for Enter instead of ending.
 void EditLine(Console& console, int row, int column, int max_length, std::string& text,
               KeyResult& result, int visible_width = 0);
 
@@ -37,7 +39,7 @@ void EditCharacters(Console& console, int row, int column, size_t max_bytes,
 
 // Waits for one key; with `allowed` non-empty only one-byte keys whose upper case is in it are
 // taken (others beep). Returns the key upper-cased. A headless console, where nobody can
-// answer, gets the last allowed key at once (for "YN", "N").
+// answer, gets the last allowed key at once (for "YN", "N"). A paste answers nothing: it beeps.
 std::string WaitKey(Console& console, std::string_view allowed);
 
 }  // namespace colsift

@@ -230,6 +230,39 @@ TEST_F(TablePage, TypeCellTakesLowerCaseLettersAtOnce) {
   EXPECT_EQ(console_.CharAt(11, 37), 'N');
 }
 
+// The length and type cells end by themselves once full of typed keys; filled by a paste they
+// wait for Enter, so the cursor stays where the paste went.
+TEST_F(TablePage, APasteFillsACellWithoutMovingOn) {
+  console_.QueueKey(PastedKey("date"));
+  Keys("\r");
+  console_.QueueKey(PastedKey("12"));
+  Keys("\r");
+  console_.QueueKey(PastedKey("2.5"));
+  Keys("x");  // the full cell refuses a typed key
+  Keys("\r");
+  console_.QueueKey(PastedKey("c"));
+  Key(kPgDn);  // not the page's key while the cell holds text
+  Keys("\r");
+  Key(kPgDn);
+  EXPECT_EQ(Run(kFieldTable), kPgDn);
+
+  EXPECT_EQ(Table(kFieldTable).Row(1), (TableRow{"DATE", 12, 2, kTypeCharacter}));
+  EXPECT_EQ(HighlightedCell(), std::make_pair(11, 7));
+  EXPECT_EQ(console_.BeepCount(), 1);
+  EXPECT_EQ(console_.KeysLeft(), 0u);
+}
+
+TEST_F(TablePage, APasteIntoATypeCellIsCutAndWaitsForEnter) {
+  Key(kLeft);
+  console_.QueueKey(PastedKey("nc"));  // one letter fits
+  Keys("\r");
+  Key(kPgDn);
+  EXPECT_EQ(Run(kFieldTable), kPgDn);
+  EXPECT_EQ(Table(kFieldTable).Row(1).type, kTypeNumeric);
+  EXPECT_EQ(HighlightedCell(), std::make_pair(11, 7));
+  EXPECT_EQ(console_.BeepCount(), 1);
+}
+
 // Field rows named after their numbers, so shifts show in the texts.
 void NumberRows(ExtractTable& table, int rows) {
   for (int n = 1; n <= rows; ++n) {

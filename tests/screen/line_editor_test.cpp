@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/consoles.h"
+#include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
 #include "screen/virtual_console.h"
@@ -198,6 +199,72 @@ TEST(EditCharacters, TakesCharactersWithinTheBytesTheStoreHas) {
   }
 }
 
+// A paste fills a field as typed text would, but never accepts it: no key a paste holds ends
+// the field, and a field it fills waits for Enter.
+TEST(EditCharacters, APasteIsTextThatNeverAcceptsTheField) {
+  const StoredSize cp437 = [](std::string_view text) -> std::optional<size_t> {
+    const std::optional<std::string> bytes = Cp437FromUtf8(text);
+    if (!bytes) return std::nullopt;
+    return bytes->size();
+  };
+  struct Case {
+    const char* name;
+    StoredSize stored_size;
+    size_t max_bytes;
+    std::vector<std::string> keys;
+    KeyResult result;
+    std::string text;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"paste then Enter", cp437, 40, {PastedKey("OUT.CSV"), "\r"}, kTextAccepted, "OUT.CSV", 0},
+      {"paste joins typed text", cp437, 40, {"a", PastedKey("bc"), "d", "\r"}, kTextAccepted,
+       "abcd", 0},
+      {"filled by a paste waits for Enter", cp437, 3, {PastedKey("abc"), "\r"}, kTextAccepted,
+       "abc", 0},
+      {"one-character field waits too", cp437, 1, {PastedKey("c"), "\r"}, kTextAccepted, "c", 0},
+      {"typed key into the full field beeps", cp437, 3, {PastedKey("abc"), "d", "\r"},
+       kTextAccepted, "abc", 1},
+      {"longer paste cut with one beep", cp437, 3, {PastedKey("abcdefgh"), "\r"}, kTextAccepted,
+       "abc", 1},
+      {"typed last character still accepts", cp437, 3, {PastedKey("ab"), "c"}, kTextAccepted,
+       "abc", 0},
+      {"after Backspace a typed key accepts", cp437, 3, {PastedKey("abc"), "\b", "x"},
+       kTextAccepted, "abx", 0},
+      {"erased paste takes Esc again", cp437, 1, {PastedKey("c"), "\b", "\x1b"}, kEsc, "", 0},
+      {"characters beyond code page 437 left out", cp437, 40, {PastedKey("a€b"), "\r"},
+       kTextAccepted, "ab", 1},
+      {"code page 437 glyphs kept", cp437, 40, {PastedKey("é░"), "\r"}, kTextAccepted, "é░", 0},
+      {"UTF-8 store cut before a character", Utf8Bytes, 4, {PastedKey("ab東c"), "\r"},
+       kTextAccepted, "ab", 1},
+      {"paste into a second full paste beeps", cp437, 2, {PastedKey("ab"), PastedKey("c"), "\r"},
+       kTextAccepted, "ab", 1},
+  };
+  for (const Case& c : cases) {
+    VirtualConsole console;
+    for (const std::string& key : c.keys) console.QueueKey(key);
+    console.QueueText("z");  // must stay unread
+    std::string text = "stale";
+    KeyResult result = -1;
+    EditCharacters(console, 5, 10, c.max_bytes, c.stored_size, text, result);
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(console.KeysLeft(), 1u) << c.name;
+    EXPECT_EQ(console.BeepCount(), c.beeps) << c.name;
+  }
+}
+
+TEST(EditLine, APasteShowsInTheFieldAndIsCutAtItsEnd) {
+  VirtualConsole console;
+  console.QueueKey(PastedKey("REPORT.TXT"));
+  std::string text;
+  KeyResult result = 0;
+  EXPECT_THROW(EditLine(console, 5, 10, 6, text, result), ScriptExhausted);  // still open
+  EXPECT_EQ(console.RowText(5), std::string(9, ' ') + "REPORT");
+  EXPECT_EQ(console.CursorColumn(), 16);
+  EXPECT_EQ(console.BeepCount(), 1);
+}
+
 TEST(EditCharacters, ShowsCharactersInDisplayColumnsAndEmptiesWhatBackspaceTakes) {
   VirtualConsole console;
   console.MoveCursor(5, 1);
@@ -233,6 +300,7 @@ TEST(WaitKey, YesNoBeepsAtOtherKeysAndReturnsUpperCase) {
       {{"y"}, "Y", 0},
       {{"N"}, "N", 0},
       {{"x", ExtendedKey(kUp), "\r", "n"}, "N", 3},
+      {{PastedKey("y"), PastedKey("Y\r"), "n"}, "N", 2},  // a paste answers nothing
   };
   for (const Case& c : cases) {
     VirtualConsole console;
@@ -253,6 +321,14 @@ TEST(WaitKey, AnyKeyEndsAnOpenWait) {
     EXPECT_EQ(WaitKey(console, ""), c.answer);
     EXPECT_EQ(console.BeepCount(), 0);
   }
+}
+
+TEST(WaitKey, AnyKeyWaitIsNotEndedByAPaste) {
+  VirtualConsole console;
+  console.QueueKey(PastedKey("q"));
+  console.QueueKey(ExtendedKey(kF2));
+  EXPECT_EQ(WaitKey(console, ""), ExtendedKey(kF2));
+  EXPECT_EQ(console.BeepCount(), 1);
 }
 
 TEST(WaitKey, DoesNotWriteTheKey) {
