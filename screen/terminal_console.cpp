@@ -5,6 +5,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -33,6 +34,8 @@ constexpr int kPollMilliseconds = 50;
 constexpr int kEscapeDelayMilliseconds = 100;
 // Bytes of an escape sequence the terminal library did not know arrive this close together.
 constexpr int kSequenceGapMilliseconds = 25;
+// A paste whose end sequence has not come after this long ends with what arrived.
+constexpr int kPasteGapMilliseconds = 500;
 // Most keys a pause takes over from the terminal's buffer before it starts to wait.
 constexpr int kMaxTypeAhead = 256;
 constexpr char kTooSmallNotice[] = "Colsift needs a terminal of at least 80 x 25; please enlarge it";
@@ -67,6 +70,19 @@ void SetUpLocale() {
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+}
+
+// Writes a terminal mode switch past the terminal library, which has none for it.
+void WriteToTerminal(const char* sequence) {
+  std::fflush(stdout);
+  size_t left = std::strlen(sequence);
+  while (left > 0) {
+    const ssize_t written = write(STDOUT_FILENO, sequence, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    sequence += written;
+    left -= static_cast<size_t>(written);
   }
 }
 
@@ -117,12 +133,17 @@ TerminalConsole::TerminalConsole() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(kEscapeDelayMilliseconds);
+    define_key(kPasteStartSequence, kPasteStartKeyCode);
+    define_key(kPasteEndSequence, kPasteEndKeyCode);
     SetUpColors();
     // The console's Ctrl-Z handler replaces the terminal library's, which does its work inside
     // the handler, in the middle of whatever the program was drawing.
     terminal_signals::Install();
     RegisterLastResorts();
     OnResize();
+    // Pastes come bracketed from here on; every way out (Restore, the signal handlers' last
+    // words, a stop for the shell) switches it off again.
+    WriteToTerminal(kBracketedPasteOn);
   } catch (...) {
     Restore();
     throw;
@@ -137,6 +158,7 @@ void TerminalConsole::Restore() {
   set_term(AsScreen(screen_));
   flushinp();  // keys typed ahead must not reach the shell
   endwin();
+  WriteToTerminal(kBracketedPasteOff);
   delscreen(AsScreen(screen_));
   screen_ = nullptr;
   terminal_signals::Remove();
@@ -220,7 +242,10 @@ void TerminalConsole::ServiceSuspend() {
   if (terminal_signals::TakeSuspendRequest()) {
     set_term(AsScreen(screen_));
     endwin();  // shell modes, main screen, cursor shown; the next refresh undoes it
+    WriteToTerminal(kBracketedPasteOff);
     terminal_signals::StopUntilContinued();
+    // The shell may have switched it off for the program it continues.
+    WriteToTerminal(kBracketedPasteOn);
     terminal_signals::SuspendServed();
   }
   if (!terminal_signals::TakeRepaintRequest()) return;
@@ -248,7 +273,9 @@ std::optional<std::string> TerminalConsole::NextKey(int timeout_ms) {
       OnResize();
       return std::string();
     }
-    key = PcKeyFromTerminalKey(static_cast<int>(character));
+    if (character == kPasteEndKeyCode) return std::string();  // the end of a paste cut short
+    key = character == kPasteStartKeyCode ? ReadPaste()
+                                          : PcKeyFromTerminalKey(static_cast<int>(character));
   } else if (character == 27) {
     key = KeyAfterEscape();
   } else {
@@ -271,14 +298,42 @@ std::string TerminalConsole::KeyAfterEscape() {
   }
   if (kind == OK && (character == '[' || character == 'O')) {
     const bool csi = character == '[';
+    std::string sequence(1, static_cast<char>(character));
     for (int i = 0; i < 32; ++i) {
       wtimeout(stdscr, kSequenceGapMilliseconds);
       kind = wget_wch(stdscr, &character);
       if (kind != OK) break;
+      if (character < 0x80) sequence += static_cast<char>(character);
       if (!csi || (character >= 0x40 && character <= 0x7E)) break;  // the final byte
     }
+    // A paste's start that came too slowly for the library to know it: still a paste.
+    if (sequence == kPasteStartSequence + 1) return ReadPaste();
+    if (sequence == kPasteEndSequence + 1) return std::string();
   }
   return ExtendedKey(kUnknownScanCode);
+}
+
+std::string TerminalConsole::ReadPaste() {
+  PasteCollector paste;
+  // Read to the paste's end, however long, so none of it is left to be taken as keys; a
+  // terminating signal ends the wait.
+  while (platform::PendingTerminationSignal() == 0) {
+    wtimeout(stdscr, kPasteGapMilliseconds);
+    wint_t character = 0;
+    const int kind = wget_wch(stdscr, &character);
+    if (kind == ERR) break;
+    if (kind == KEY_CODE_YES) {
+      if (character == kPasteEndKeyCode) break;
+      if (character == KEY_RESIZE) {
+        OnResize();
+        continue;
+      }
+      paste.AddTerminalKey();
+      continue;
+    }
+    paste.AddCharacter(static_cast<char32_t>(character));
+  }
+  return paste.Key();
 }
 
 std::string TerminalConsole::ReadKey() {

@@ -49,6 +49,9 @@ class TerminalConsole : public ModelConsole {
   // A key within `timeout_ms`: nullopt when none came, "" when what came is no key.
   std::optional<std::string> NextKey(int timeout_ms);
   std::string KeyAfterEscape();
+  // The rest of a paste once its start was read: one key (PastedKey), or "" when it held no
+  // text.
+  std::string ReadPaste();
 
   // What each terminal cell was last painted with: the glyph shown and the colours.
   struct PaintedCell {

@@ -14,6 +14,7 @@
 #include <term.h>
 
 #include "platform/termination_signals.h"
+#include "screen/terminal_keys.h"
 
 namespace colsift::terminal_signals {
 namespace {
@@ -86,6 +87,14 @@ size_t JoinCapabilities(std::initializer_list<const char*> names, char (&sequenc
   return length;
 }
 
+template <size_t N>
+size_t AppendSequence(const char* text, char (&sequence)[N], size_t length) {
+  const size_t text_length = std::strlen(text);
+  if (length + text_length > N) return length;
+  std::memcpy(sequence + length, text, text_length);
+  return length + text_length;
+}
+
 }  // namespace
 
 void NoteShellState() {
@@ -99,6 +108,9 @@ void Install() {
   // alternate screen with attributes and cursor reset, and entering it again after a stop.
   g_reset_length = JoinCapabilities({"rmcup", "sgr0", "cnorm"}, g_reset_sequence);
   g_enter_length = JoinCapabilities({"smcup"}, g_enter_sequence);
+  // Bracketed paste off for the shell, and on again for the program.
+  g_reset_length = AppendSequence(kBracketedPasteOff, g_reset_sequence, g_reset_length);
+  g_enter_length = AppendSequence(kBracketedPasteOn, g_enter_sequence, g_enter_length);
   platform::SetLastWordsForSecondSignal(LeaveTerminalFromHandler);
   platform::InstallTerminationHandlers();
   g_suspend = kRunning;
