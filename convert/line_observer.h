@@ -38,6 +38,9 @@ struct LineDecision {
   const FilledValues* filled = nullptr;
   // With a code page: some bytes of the line are not valid in it and were decoded as U+FFFD.
   bool replaced = false;
+  // An excluded line longer than the read block, whose `seen` is only its start: the
+  // lowest-numbered plain exclusion phrase anywhere in it. 0 for every other line.
+  int long_line_phrase = 0;
 };
 
 // Told of every line of an observed conversion, in order (the check, the preview).

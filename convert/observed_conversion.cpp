@@ -25,6 +25,7 @@ ConversionCounts StreamConverter::RunObserved(ByteSource& source, ByteSink& sink
   builder_.SetValues(incoming);
   builder_.SetFilled(filled);
   observer_ = &observer;
+  long_line_.NamePhrases(plan_);
   try {
     if (at_report_start) {
       ConvertReport(source, sink, {});
@@ -48,6 +49,9 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
   decision.facts = facts;
   decision.kind = KindOf(facts);
   decision.replaced = replaced_line_;
+  if (long_line_.Active() && decision.kind == LineKind::kExcluded) {
+    decision.long_line_phrase = long_line_.Phrase();
+  }
   if (decision.kind == LineKind::kTrigger) {
     // Asked of the plan before the builder would refuse the line.
     if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {

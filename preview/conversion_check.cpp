@@ -84,10 +84,14 @@ class CheckObserver : public LineObserver {
       case LineKind::kBlank:
         ++summary_.blank;
         break;
-      case LineKind::kExcluded:
+      case LineKind::kExcluded: {
         ++summary_.excluded;
-        if (what.phrase >= 1) ++summary_.by_phrase.at(static_cast<size_t>(what.phrase - 1));
+        // A very long line may hold a lower-numbered phrase past the start that `seen` is.
+        const int far = line.long_line_phrase;
+        const int phrase = far >= 1 && (what.phrase == 0 || far < what.phrase) ? far : what.phrase;
+        if (phrase >= 1) ++summary_.by_phrase.at(static_cast<size_t>(phrase - 1));
         break;
+      }
       case LineKind::kTrigger:
         ++summary_.triggers;
         for (int row = 1; row <= kGroupRows; ++row) {

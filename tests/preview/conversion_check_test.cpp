@@ -8,6 +8,7 @@
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
+#include "convert/line_converter.h"
 #include "convert/line_transform.h"
 #include "preview/check_text.h"
 
@@ -109,6 +110,58 @@ TEST_F(ConversionCheck, KeepsTwentySuspectLinesAndStopsWhereTheConversionWould) 
   const std::vector<std::string> lines = CheckReportLines(settings, summary);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "     Suspect Lines: 30 (the first 20 shown)"),
             lines.end());
+}
+
+// A line of 24 MiB whose trigger or phrases lie far past its start: the check counts it as
+// the conversion treats it, naming the lowest-numbered phrase it holds wherever it lies, and
+// the engine writes the line after it with the giant line's group value.
+TEST_F(ConversionCheck, CountsAGiantLineByWhatItHoldsAnywhere) {
+  const size_t size = size_t{24} << 20;
+  const auto giant = [&](const std::string& inside, size_t at) {
+    std::string line(size, 'w');
+    line.replace(0, 14, "ACME  12 units");
+    line.replace(at, inside.size(), inside);
+    return line;
+  };
+  const ConversionSettings settings = Settings()
+                                          .Exclude("first")
+                                          .Exclude("second")
+                                          .Group("customer:", 1, 4, kTypeCharacter)
+                                          .Field(7, 2, kTypeNumeric);
+  struct Case {
+    const char* name;
+    std::string line;
+    uint64_t excluded;
+    int phrase;  // the phrase counted, 0 for none
+    uint64_t triggers;
+    std::string output;  // of the giant line and the line "BOLT  34 units" after it
+  };
+  const std::vector<Case> cases = {
+      {"no phrase, no trigger", giant("", 0), 0, 0, 0, "\"\",12\r\n\"\",34\r\n"},
+      {"a trigger near its end", giant("CUSTOMER:", size - 20), 0, 0, 1, "\"ACME\",34\r\n"},
+      {"phrase 2, then phrase 1 further on",
+       giant("second", 5u << 20).replace(20u << 20, 5, "FIRST"), 1, 1, 0, "\"\",34\r\n"},
+      {"phrase 2 alone, past a trigger", giant("customer:", 10).replace(9u << 20, 6, "Second"),
+       1, 2, 0, "\"\",34\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string report = c.line + "\r\nBOLT  34 units\r\n";
+    MemorySource check_source(report);
+    const CheckSummary summary = CheckReport(settings, check_source);
+    EXPECT_EQ(summary.lines_read, 2u);
+    EXPECT_EQ(summary.excluded, c.excluded);
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(summary.by_phrase[static_cast<size_t>(k - 1)], k == c.phrase ? 1u : 0u) << k;
+    }
+    EXPECT_EQ(summary.triggers, c.triggers);
+    EXPECT_EQ(summary.by_group_row[0], c.triggers);
+    EXPECT_EQ(summary.written, 2 - c.excluded - c.triggers);
+    MemorySource source(report);
+    MemorySink sink;
+    ConvertStream(settings, source, sink);
+    EXPECT_EQ(sink.bytes(), c.output);
+  }
 }
 
 // Each doubt from a line built to raise it, with the hint it gives, and gone with the option
