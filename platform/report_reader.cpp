@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/error_numbers.h"
 #include "platform/line_splitter.h"
@@ -47,33 +48,64 @@ int ReportReader::ByteAt(uint64_t offset) {
   return static_cast<unsigned char>(block_[static_cast<size_t>(offset - block_offset_)]);
 }
 
-bool ReportReader::TakeLine(std::string& text, uint64_t* full_length) {
+namespace {
+
+// Appends the bytes of [data, data + size) but its zero bytes to `text` while it holds fewer
+// than `most`; returns how many bytes of the range that took.
+size_t AppendKept(const char* data, size_t size, std::string& text, size_t most) {
+  size_t used = 0;
+  while (used < size && text.size() < most) {
+    const char* from = data + used;
+    const size_t left = size - used;
+    if (*from == '\0') {
+      ++used;
+      continue;
+    }
+    const auto* zero = static_cast<const char*>(std::memchr(from, '\0', left));
+    size_t run = zero == nullptr ? left : static_cast<size_t>(zero - from);
+    run = std::min(run, most - text.size());
+    text.append(from, run);
+    used += run;
+  }
+  return used;
+}
+
+}  // namespace
+
+bool ReportReader::TakeLine(std::string& text, bool* cut) {
   text.clear();
+  if (cut != nullptr) *cut = false;
   Position& at = position_;
   lines::LineSplitter splitter(at.after_cr);
-  uint64_t length = 0;
   while (ByteAt(at.offset) >= 0) {
     // The rest of the block up to the line end in one go.
     const lines::LineSplitter::Piece piece =
         splitter.Next(block_.data(), static_cast<size_t>(at.offset - block_offset_), block_size_);
-    for (size_t k = piece.begin; k < piece.end; ++k) {
-      const char c = block_[k];
-      if (c == '\0') continue;
-      if (text.size() < kKeptBytes) text.push_back(c);
-      ++length;
+    const size_t size = piece.end - piece.begin;
+    const size_t used = AppendKept(block_.data() + piece.begin, size, text, kKeptBytes);
+    if (used < size) {
+      // Bytes of the line follow the kept ones: the rest is passed over only when needed.
+      at.offset = block_offset_ + piece.begin + used;
+      at.inside = true;
+      if (FindCut(at.line) == nullptr) {
+        const auto later = std::find_if(cut_lines_.begin(), cut_lines_.end(),
+                                        [&](const CutLine& c) { return c.line > at.line; });
+        cut_lines_.insert(later, CutLine{at.line, at.offset, false, {}});
+      }
+      if (cut != nullptr) *cut = true;
+      return true;
     }
     at.offset = block_offset_ + piece.next;
     if (piece.ended) {
       at.after_cr = splitter.AfterCr();
       ++at.line;
-      if (full_length != nullptr) *full_length = length;
       NoteInIndex();
       return true;
     }
   }
   at.after_cr = false;
   // The end of the bytes: what is left is a last line only when it holds a byte.
-  if (length == 0) {
+  if (text.empty()) {
     if (!count_known_) {
       count_known_ = true;
       line_count_ = at.line - 1;
@@ -81,8 +113,53 @@ bool ReportReader::TakeLine(std::string& text, uint64_t* full_length) {
     return false;
   }
   ++at.line;
-  if (full_length != nullptr) *full_length = length;
   return true;
+}
+
+void ReportReader::PassRest() {
+  CutLine* cut = FindCut(position_.line);
+  if (cut != nullptr && cut->end_found) {
+    position_ = cut->next;
+    return;
+  }
+  Position& at = position_;
+  at.inside = false;
+  at.after_cr = false;
+  while (ByteAt(at.offset) >= 0) {
+    const size_t from = static_cast<size_t>(at.offset - block_offset_);
+    const size_t hit = lines::FindLineEnd(block_.data(), from, block_size_);
+    at.offset = block_offset_ + hit;
+    if (hit < block_size_) {
+      at.after_cr = block_[hit] == '\r';
+      ++at.offset;
+      break;
+    }
+  }
+  ++at.line;
+  NoteInIndex();
+  if (cut != nullptr) {
+    cut->end_found = true;
+    cut->next = at;
+  }
+}
+
+ReportReader::CutLine* ReportReader::FindCut(uint64_t line) {
+  for (CutLine& cut : cut_lines_) {
+    if (cut.line == line) return &cut;
+  }
+  return nullptr;
+}
+
+const ReportReader::CutLine* ReportReader::FindCut(uint64_t line) const {
+  for (const CutLine& cut : cut_lines_) {
+    if (cut.line == line) return &cut;
+  }
+  return nullptr;
+}
+
+bool ReportReader::EndKnown(uint64_t n) const {
+  const CutLine* cut = FindCut(n);
+  return cut == nullptr || cut->end_found;
 }
 
 void ReportReader::NoteInIndex() {
@@ -92,18 +169,25 @@ void ReportReader::NoteInIndex() {
   }
 }
 
-bool ReportReader::ReadLine(uint64_t n, std::string& text, uint64_t* full_length) {
+bool ReportReader::ReadLine(uint64_t n, std::string& text, bool* cut) {
   text.clear();
+  if (cut != nullptr) *cut = false;
   if (n < 1 || (count_known_ && n > line_count_)) return false;
   const size_t slot = static_cast<size_t>(
       std::min<uint64_t>((n - 1) / kIndexStride, static_cast<uint64_t>(index_.size() - 1)));
   // Go on from where the last read ended when that is nearer than the indexed start.
-  if (position_.line > n || position_.line < index_[slot].line) position_ = index_[slot];
+  const Position& indexed = index_[slot];
+  if (position_.line > n || position_.line < indexed.line ||
+      (position_.inside && position_.line == n)) {
+    position_ = indexed;
+  }
+  if (position_.inside) PassRest();
   std::string skipped;
   while (position_.line < n) {
     if (!TakeLine(skipped, nullptr)) return false;
+    if (position_.inside) PassRest();
   }
-  return TakeLine(text, full_length);
+  return TakeLine(text, cut);
 }
 
 uint64_t ReportReader::LineCount() {
@@ -111,6 +195,7 @@ uint64_t ReportReader::LineCount() {
     position_ = index_.back();
     std::string skipped;
     while (TakeLine(skipped, nullptr)) {
+      if (position_.inside) PassRest();
     }
   }
   return line_count_;
@@ -118,8 +203,9 @@ uint64_t ReportReader::LineCount() {
 
 void ReportReader::Rewind() { position_ = index_.front(); }
 
-bool ReportReader::NextLine(std::string& text, uint64_t* full_length) {
-  return TakeLine(text, full_length);
+bool ReportReader::NextLine(std::string& text, bool* cut) {
+  if (position_.inside) PassRest();
+  return TakeLine(text, cut);
 }
 
 }  // namespace colsift::platform

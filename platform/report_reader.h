@@ -35,10 +35,13 @@ class ReportFile : public ReportBytes {
 // A report's lines in any order without loading it. Lines are split by the conversion's own
 // line rule (line_splitter.h): a line ends at CR, at LF or at CR LF, the last one may end at
 // the end of the file, and zero bytes are dropped. Memory stays bounded: one read block, a
-// sparse index of line starts and at most kKeptBytes of a line.
+// sparse index of line starts, where the lines cut so far end, and at most kKeptBytes of a line.
+// A line longer than that is read only as far as its kept bytes; the rest of it is passed over
+// once, when a line after it is first needed, and where it ends is kept, so that a giant line
+// costs one pass however often the lines around it are read.
 class ReportReader {
  public:
-  // Longer lines are cut to this many bytes when read (their full length is still known).
+  // Longer lines are cut to this many bytes when read.
   static constexpr size_t kKeptBytes = size_t{1} << 20;
   static constexpr size_t kBlockSize = size_t{1} << 16;  // bytes read at a time
 
@@ -50,9 +53,13 @@ class ReportReader {
   ReportReader(const ReportReader&) = delete;
   ReportReader& operator=(const ReportReader&) = delete;
 
-  // Line `n` (1-based) into `text`, at most kKeptBytes of it; `full_length` (when given) gets
-  // the line's whole length. False, with `text` empty, when the report has fewer lines.
-  bool ReadLine(uint64_t n, std::string& text, uint64_t* full_length = nullptr);
+  // Line `n` (1-based) into `text`, at most kKeptBytes of it; `cut` (when given) is set when
+  // bytes of the line follow the kept ones. False, with `text` empty, when the report has
+  // fewer lines.
+  bool ReadLine(uint64_t n, std::string& text, bool* cut = nullptr);
+  // False while line `n` has been read cut and the rest of it not yet passed over: reading any
+  // line after it would first pass over that rest. True for every other line.
+  bool EndKnown(uint64_t n) const;
 
   // The number of lines; the first call reads the report to its end once.
   uint64_t LineCount();
@@ -62,23 +69,37 @@ class ReportReader {
   // Reading the lines in order from line 1, as the conversion does.
   void Rewind();
   // The next line, false at the end. `LineNumber()` is then the number of the line just read.
-  bool NextLine(std::string& text, uint64_t* full_length = nullptr);
-  uint64_t LineNumber() const { return position_.line - 1; }
+  bool NextLine(std::string& text, bool* cut = nullptr);
+  uint64_t LineNumber() const { return position_.inside ? position_.line : position_.line - 1; }
 
  private:
-  // Where a line begins: its byte offset, whether the line before ended at a CR (so that a LF
-  // here still belongs to that line end), and its 1-based number.
+  // Where reading stands: at the start of line `line` (its byte offset, and whether the line
+  // before ended at a CR, so that a LF here still belongs to that line end), or `inside` that
+  // line, past its kept bytes.
   struct Position {
     uint64_t offset = 0;
     bool after_cr = false;
     uint64_t line = 1;
+    bool inside = false;
+  };
+  // A line read cut: where its rest begins and, once passed over, where the next line starts.
+  struct CutLine {
+    uint64_t line = 0;
+    uint64_t rest = 0;
+    bool end_found = false;
+    Position next;
   };
   static constexpr uint64_t kIndexStride = 256;  // every 256th line start is kept
 
   // The byte at `offset`, or -1 at the end of the bytes.
   int ByteAt(uint64_t offset);
-  // Reads the line at `position_` and moves past it; false at the end of the report.
-  bool TakeLine(std::string& text, uint64_t* full_length);
+  // Reads the line that starts at `position_` and moves past it, or inside it when it is cut;
+  // false at the end of the report.
+  bool TakeLine(std::string& text, bool* cut);
+  // From inside a cut line to the start of the next one.
+  void PassRest();
+  CutLine* FindCut(uint64_t line);
+  const CutLine* FindCut(uint64_t line) const;
   void NoteInIndex();
 
   std::unique_ptr<ReportFile> file_;  // the file opened by name, when the reader opened it
@@ -87,6 +108,7 @@ class ReportReader {
   uint64_t block_offset_ = 0;
   size_t block_size_ = 0;  // bytes of block_ that hold file data
   std::vector<Position> index_;  // index_[i] is the start of line i * kIndexStride + 1
+  std::vector<CutLine> cut_lines_;  // by line number
   Position position_;
   bool count_known_ = false;
   uint64_t line_count_ = 0;

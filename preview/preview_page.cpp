@@ -8,6 +8,7 @@
 
 #include "editors/glyphs.h"
 #include "platform/files.h"
+#include "platform/report_reader.h"
 #include "platform/run_error.h"
 #include "platform/text_trim.h"
 #include "preview/check_text.h"
@@ -36,6 +37,7 @@ constexpr int kColumnsShown = kScreenColumns - kTextColumn + 1;
 constexpr int kLastColumn = 32767;  // the largest Start a row can hold
 
 const std::string kRuleBar = "\xB3";  // the bar between the marks and the report
+const std::string kCutBar = "\xAF";   // "»" in its place: only the line's first part is read
 
 // The target row's columns, black on green in a trigger line and on cyan in a data line; the
 // marked range black on brown; the column cursor bright white on red, and black on white in
@@ -187,7 +189,23 @@ class PreviewView {
 
   void Draw() {
     DrawRuler();
-    for (int i = 0; i < kLinesShown; ++i) DrawLine(kFirstLineRow + i, top_ + static_cast<uint64_t>(i));
+    // The lines after a cut line whose rest has not been passed over yet wait until the cursor
+    // goes past it: finding them reads the rest of that line, which may be gigabytes.
+    bool waiting = false;
+    for (int i = 0; i < kLinesShown; ++i) {
+      const int row = kFirstLineRow + i;
+      const uint64_t n = top_ + static_cast<uint64_t>(i);
+      if (waiting) {
+        DrawNote(row, "");
+      } else if (n > 1 && !report_.EndKnown(n - 1)) {
+        DrawNote(row, "Line " + std::to_string(n - 1) + " goes on past its first " +
+                          std::to_string(platform::ReportReader::kKeptBytes >> 20) +
+                          " MiB; Down reads on to its end");
+        waiting = true;
+      } else {
+        DrawLine(row, n);
+      }
+    }
     DrawInfo();
     DrawOutput();
     DrawHelp();
@@ -214,9 +232,17 @@ class PreviewView {
     console_.WriteText(ruler.substr(static_cast<size_t>(kTextColumn - 1 + column_ - left_), 1));
   }
 
+  // A row with no report line on it: `text` beside an empty mark.
+  void DrawNote(int screen_row, const std::string& text) {
+    console_.MoveCursor(screen_row, 1);
+    console_.SetColors(C(kWindowFg), C(kWindowBg));
+    console_.WriteText("    " + Padded(text, kColumnsShown));
+  }
+
   void DrawLine(int screen_row, uint64_t n) {
     std::string seen;
-    const bool exists = report_.Line(n, seen);
+    bool cut = false;
+    const bool exists = report_.Line(n, seen, &cut);
     const LineClass line = report_.Classify(seen);
     const bool at_cursor = n == cursor_;
     console_.MoveCursor(screen_row, 1);
@@ -224,7 +250,7 @@ class PreviewView {
                        at_cursor ? C(kCurrentBg) : C(kWindowBg));
     console_.WriteText(exists ? MarkOf(line) : "   ");
     console_.SetColors(C(kWindowFg), C(kWindowBg));
-    console_.WriteText(exists ? kRuleBar : " ");
+    console_.WriteText(!exists ? " " : cut ? kCutBar : kRuleBar);
     if (!exists) {
       console_.WriteText(Padded(n == 1 ? "(the report holds no line)" : "", kColumnsShown));
       return;
@@ -258,11 +284,13 @@ class PreviewView {
 
   void DrawInfo() {
     std::string seen;
-    const bool exists = report_.Line(cursor_, seen);
+    bool cut = false;
+    const bool exists = report_.Line(cursor_, seen, &cut);
     std::string text = " Line " + std::to_string(cursor_);
     if (report_.Reader().LineCountKnown()) text += " of " + std::to_string(report_.LineCount());
     text += "  Col " + std::to_string(column_) + "  ";
     if (exists) text += KindText(report_.Classify(seen));
+    if (cut) text += " (cut)";
     std::string right;
     if (mark_ != 0) {
       right = "Marked from col " + std::to_string(mark_);

@@ -95,9 +95,9 @@ void PreviewReport::SettingsChanged() {
   last_line_ = 0;
 }
 
-bool PreviewReport::Line(uint64_t n, std::string& seen) {
+bool PreviewReport::Line(uint64_t n, std::string& seen, bool* cut) {
   std::string raw;
-  if (!reader_.ReadLine(n, raw)) {
+  if (!reader_.ReadLine(n, raw, cut)) {
     seen.clear();
     return false;
   }

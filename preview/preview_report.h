@@ -27,8 +27,13 @@ class PreviewReport {
   // Opens the report read-only; throws RunError when it can't be opened.
   PreviewReport(const std::string& name, const ConversionSettings& settings);
 
-  // The line as the conversion sees it; false past the last line.
-  bool Line(uint64_t n, std::string& seen);
+  // The line as the conversion sees it; false past the last line. A line longer than the
+  // reader keeps is its first ReportReader::kKeptBytes bytes, and `cut` (when given) is set:
+  // its class and delimited line are those of that part.
+  bool Line(uint64_t n, std::string& seen, bool* cut = nullptr);
+  // False while line n has been read cut and the lines after it are not reached yet: finding
+  // them passes over the rest of line n once.
+  bool EndKnown(uint64_t n) const { return reader_.EndKnown(n); }
   LineClass Classify(const std::string& seen) const { return inspector_->Classify(seen); }
   uint64_t LineCount() { return reader_.LineCount(); }
 

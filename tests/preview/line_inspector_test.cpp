@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,17 +90,69 @@ TEST_F(ReportReaderTest, JumpsAnywhereInALongReportAndCutsHugeLines) {
   bytes += std::string(ReportReader::kKeptBytes + 100, 'w') + "\r\nafter\r\n";
   ReportReader reader(WriteReport(bytes), 4096);
   std::string line;
-  uint64_t length = 0;
+  bool cut = true;
   for (uint64_t n : {2999u, 7u, 1500u, 256u, 257u, 1u, 3000u, 513u}) {
-    ASSERT_TRUE(reader.ReadLine(n, line));
+    ASSERT_TRUE(reader.ReadLine(n, line, &cut));
     EXPECT_EQ(line, "line " + std::to_string(n));
+    EXPECT_FALSE(cut);
   }
-  ASSERT_TRUE(reader.ReadLine(3001, line, &length));
-  EXPECT_EQ(line.size(), ReportReader::kKeptBytes);
-  EXPECT_EQ(length, ReportReader::kKeptBytes + 100);
-  ASSERT_TRUE(reader.ReadLine(3002, line));
+  ASSERT_TRUE(reader.ReadLine(3001, line, &cut));
+  EXPECT_EQ(line, std::string(ReportReader::kKeptBytes, 'w'));
+  EXPECT_TRUE(cut);
+  ASSERT_TRUE(reader.ReadLine(3002, line, &cut));
   EXPECT_EQ(line, "after");
+  EXPECT_FALSE(cut);
   EXPECT_EQ(reader.LineCount(), 3002u);
+}
+
+// Reads the bytes of a report, counting them.
+class CountedBytes : public platform::ReportBytes {
+ public:
+  explicit CountedBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  size_t ReadAt(uint64_t offset, char* buffer, size_t capacity) override {
+    if (offset >= bytes_.size()) return 0;
+    const size_t n = std::min<size_t>(capacity, bytes_.size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    read += n;
+    return n;
+  }
+  uint64_t read = 0;
+
+ private:
+  std::string bytes_;
+};
+
+// A line of 24 MiB between two short ones, as a preview redraws them again and again: the
+// giant line's rest is passed over once, and only when a line after it is first needed.
+TEST(ReportReaderGiantLine, PassesOverTheRestOfACutLineOnceAndOnlyWhenALineAfterItIsNeeded) {
+  const size_t kept = ReportReader::kKeptBytes;
+  for (const std::string& end : {"\r\n"s, "\r"s, "\n"s, "\r\0\0\n"s}) {
+    SCOPED_TRACE(::testing::PrintToString(end));
+    const std::string giant = std::string(10, 'g') + std::string(24u << 20, 'w');
+    CountedBytes bytes("first\r\n" + giant + end + "last\r\n");
+    ReportReader reader(bytes);
+    std::string line;
+    bool cut = false;
+    ASSERT_TRUE(reader.ReadLine(2, line, &cut));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(line, giant.substr(0, kept));
+    EXPECT_FALSE(reader.EndKnown(2));
+    EXPECT_TRUE(reader.EndKnown(1));
+    EXPECT_LT(bytes.read, 2 * kept);  // its kept part and a block, not the whole line
+    for (int redraw = 0; redraw < 5; ++redraw) {
+      for (uint64_t n = 1; n <= 4; ++n) {
+        EXPECT_EQ(reader.ReadLine(n, line, &cut), n <= 3) << n;
+        EXPECT_EQ(cut, n == 2) << n;
+        if (n == 3) {
+          EXPECT_EQ(line, "last");
+        }
+      }
+    }
+    EXPECT_TRUE(reader.EndKnown(2));
+    EXPECT_EQ(reader.LineCount(), 3u);
+    // The whole line once, and its kept part again at each of the redraws.
+    EXPECT_LT(bytes.read, giant.size() + 7 * kept) << bytes.read;
+  }
 }
 
 TEST(LineInspectorTest, ClassifiesLinesAsTheConversionTreatsThem) {

@@ -10,6 +10,7 @@
 #include "convert/line_converter.h"
 #include "editors/pages.h"
 #include "editors/side_pages.h"
+#include "platform/report_reader.h"
 #include "report_files.h"
 
 namespace colsift::testing {
@@ -266,6 +267,37 @@ TEST_F(PreviewPage, F4ShowsTheCheckOfTheWholeConversion) {
   EXPECT_EQ(RowOf(check, 19), "        Written                              3");
   EXPECT_EQ(RowOf(check, 24), " {F2∙F4}Back {↑↓}Scroll {Pg↑↓}Page {Home∙End}Top∙Bot");
   EXPECT_TRUE(RowStarts(9, "    ....+...10"));  // the preview again
+}
+
+// A line longer than the preview keeps: shown cut with a mark, its class and delimited line
+// those of its first part, and the lines after it read only once the cursor goes past it.
+TEST_F(PreviewPage, ShowsAGiantLineCutAndReadsOnOnlyToGoPastIt) {
+  const std::string detail = "03/02/91  nails 16d   12  ";
+  std::string giant;
+  while (giant.size() < 3 * platform::ReportReader::kKeptBytes) giant += detail;
+  ConversionSettings settings = Settings().Exclude("late phrase").Field(1, 8, kTypeCharacter);
+  settings.input_file_name =
+      files_.WriteReport(giant + "late phrase\r\nafter it\r\n", "GIANT.TXT");
+  Keys({kDown, kF4, kF2, kF2});
+  ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+  const std::string opened = console_.ScreenAtKey(0);
+  EXPECT_EQ(RowOf(opened, 10).rfind(" ► »03/02/91  ", 0), 0u) << RowOf(opened, 10);
+  EXPECT_EQ(RowOf(opened, 11), "    Line 1 goes on past its first 1 MiB; Down reads on to its end");
+  for (int row = 12; row <= 20; ++row) EXPECT_EQ(RowOf(opened, row), "") << row;
+  EXPECT_EQ(RowOf(opened, 21).substr(0, 31), " Line 1  Col 1  Data line (cut)");
+  EXPECT_EQ(RowOf(opened, 22), "\"03/02/91\"");
+  // Down reads on: the line after it is there, its rule bar plain.
+  const std::string below = console_.ScreenAtKey(1);
+  EXPECT_EQ(RowOf(below, 10).rfind(" ► »03/02/91  ", 0), 0u) << RowOf(below, 10);
+  EXPECT_EQ(RowOf(below, 11), " ► │after it");
+  EXPECT_EQ(RowOf(below, 12), "");
+  EXPECT_EQ(RowOf(below, 21).substr(0, 30), " Line 2 of 2  Col 1  Data line");
+  EXPECT_EQ(RowOf(below, 22), "\"after it\"");
+  // The check reads the whole line: its phrase drops it.
+  const std::string check = console_.ScreenAtKey(2);
+  EXPECT_EQ(RowOf(check, 11), "        Lines read                           2");
+  EXPECT_EQ(RowOf(check, 13), "        Excluded                             1");
+  EXPECT_EQ(RowOf(check, 14), "           1. late phrase                    1");
 }
 
 TEST_F(PreviewPage, AReportThatCantBeOpenedIsRefusedWithABeep) {
