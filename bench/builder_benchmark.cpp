@@ -83,9 +83,9 @@ void BM_BuildLedgerLines(benchmark::State& state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["output_MB"] = static_cast<double>(output) / 1e6;
 }
-// By the widest writer the builder may choose: 0 plain, 1 SSSE3, 2 AVX2 (each where the
-// processor has it).
-BENCHMARK(BM_BuildLedgerLines)->Arg(2)->Arg(1)->Arg(0)->ArgName("level")
+// By the widest writer the builder may choose: 0 plain, 1 SSSE3, 2 AVX2, 3 AVX-512 (each
+// where the processor has it).
+BENCHMARK(BM_BuildLedgerLines)->Arg(3)->Arg(2)->Arg(1)->Arg(0)->ArgName("level")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

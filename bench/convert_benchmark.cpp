@@ -161,7 +161,7 @@ void BM_ScanLedgerBlock(benchmark::State& state) {
 BENCHMARK(BM_ScanLedgerBlock)->Arg(1)->Arg(0)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
 // BM_ScanLedgerBlock over the LF ledger, with the scanner held to an instruction set:
-// 0 baseline, 1 SSSE3, 2 AVX2 (each where the processor has it).
+// 0 baseline, 1 SSSE3, 2 AVX2, 3 AVX-512 (each where the processor has it).
 void BM_ScanLedgerBlockAtLevel(benchmark::State& state) {
   std::string block = Ledger(false);
   const size_t end = block.size();
@@ -171,7 +171,7 @@ void BM_ScanLedgerBlockAtLevel(benchmark::State& state) {
                                static_cast<PatternScanner::VectorLevel>(state.range(0)));
   ScanWholeBlock(state, scanner, block, end);
 }
-BENCHMARK(BM_ScanLedgerBlockAtLevel)->DenseRange(0, 2)->ArgName("level")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLedgerBlockAtLevel)->DenseRange(0, 3)->ArgName("level")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace colsift::bench

@@ -123,15 +123,15 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
     apply_ = &LineBuilder::ApplyByRules;
     return;
   }
-  SetUpVectorWriter(UsableLevel(widest));
+  SetUpVectorWriter(KernelsFor(widest));
 }
 
-void LineBuilder::SetUpVectorWriter(VectorLevel level) {
+void LineBuilder::SetUpVectorWriter(const VectorKernels& kernels) {
   // A field far out on the line is left to the plain writer, so that it does not keep every
   // line of ordinary length from this writer.
   constexpr size_t kFarthestOffset = 4096;
   // With no field no line is written, which the plain writer finds at once.
-  if (level < VectorLevel::kSsse3 || writers_.empty()) return;
+  if (kernels.write_data_line == nullptr || writers_.empty()) return;
   fast_fields_.clear();
   size_t reach = 0;
   size_t whole = 0;
@@ -166,7 +166,13 @@ void LineBuilder::SetUpVectorWriter(VectorLevel level) {
   }
   fast_reach_ = reach;
   whole_fields_ = whole;
-  apply_ = level == VectorLevel::kAvx2 ? &LineBuilder::ApplyByAvx2 : &LineBuilder::ApplyBySsse3;
+  level_ = kernels.level;
+  write_data_line_ = kernels.write_data_line;
+}
+
+char* LineBuilder::WriteOtherField(const LineBuilder& builder, char* at, std::string_view line,
+                                   const char* readable_end, uint16_t writer) {
+  return builder.WriteField(at, line, readable_end, builder.writers_[writer]);
 }
 
 void LineBuilder::SetValues(const GroupValues& values) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "convert/conversion_plan.h"
 #include "convert/line_columns.h"
+#include "convert/line_writer.h"
 #include "convert/output_buffer.h"
 #include "convert/pattern_scanner.h"
 #include "convert/vector_level.h"
@@ -51,7 +54,11 @@ class LineBuilder {
   // The widest instructions the builder's writer may use.
   using VectorLevel = colsift::VectorLevel;
 
-  explicit LineBuilder(const ConversionPlan& plan, VectorLevel widest = VectorLevel::kAvx2);
+  explicit LineBuilder(const ConversionPlan& plan, VectorLevel widest = VectorLevel::kAvx512);
+
+  // The level whose writer writes data lines: `widest` lowered to what the processor runs;
+  // kBaseline when the options or the fields leave every line to the plain writer.
+  VectorLevel Level() const { return level_; }
 
   // Treats one line whose facts have been scanned. `line` is the whole line, or at least the
   // prefix of it that the plan's cuts reach. A group id line replaces the values of the
@@ -64,6 +71,11 @@ class LineBuilder {
   // end: the values are then cut and copied 16 bytes at a time.
   bool Apply(std::string_view line, const LineFacts& facts, OutputBuffer& out,
              const char* readable_end) {
+    // A data line that may be read fast_reach_ bytes from its start goes straight to the
+    // level's writer (fast_reach_ is SIZE_MAX without one); every other line to apply_.
+    if (IsDataLine(facts) && static_cast<size_t>(readable_end - line.data()) >= fast_reach_) {
+      return ApplyByVector(line, out, readable_end);
+    }
     return (this->*apply_)(line, facts, out, readable_end);
   }
 
@@ -101,23 +113,6 @@ class LineBuilder {
     FieldKind kind;
     int16_t type;
   };
-  // How the vector writers write a field: a quoted or trimmed value of 1 to 4 windows
-  // of 16 bytes, a number of 8 bytes or of 1 or 2 windows, or kOther for a field written as by
-  // the plain writer.
-  enum class FastKind : uint8_t {
-    kOther,
-    kQuoted1, kQuoted2, kQuoted3, kQuoted4,
-    kTrimmed1, kTrimmed2, kTrimmed3, kTrimmed4,
-    kNumeric8, kNumeric1, kNumeric2,
-  };
-  struct FastField {
-    uint64_t in_field;  // the low `length` bits: the field's bytes in a line that holds it all
-    uint32_t offset;
-    uint8_t length;
-    FastKind kind;
-    uint16_t writer;  // index into writers_, for kOther
-  };
-
   using ApplyFn = bool (LineBuilder::*)(std::string_view, const LineFacts&, OutputBuffer&,
                                         const char*);
   // Apply with each field cut and copied by itself.
@@ -130,20 +125,34 @@ class LineBuilder {
                     const char* readable_end);
   // The value of field `k` of a data line, trimmed, under the word and fill-down options.
   std::string_view FieldValue(std::string_view line, size_t k);
-  // Apply with a data line written by masks and byte shuffles in place of loops over its
-  // bytes, when it may be read fast_reach_ bytes from its start: one writer (line_writer.inc)
-  // built for SSSE3 and for AVX2 processors (line_writer_ssse3.cpp, line_writer_avx2.cpp).
-  bool ApplyBySsse3(std::string_view line, const LineFacts& facts, OutputBuffer& out,
-                    const char* readable_end);
-  bool ApplyByAvx2(std::string_view line, const LineFacts& facts, OutputBuffer& out,
-                   const char* readable_end);
+  // A data line is printable, not excluded and triggers nothing: its facts tested as one word.
+  static bool IsDataLine(const LineFacts& facts) {
+    static_assert(sizeof(LineFacts) == 4 && offsetof(LineFacts, printable) == 0);
+    uint32_t kind;
+    std::memcpy(&kind, &facts, sizeof kind);
+    return kind == 1u;
+  }
+  // Apply for a data line that may be read fast_reach_ bytes from its start, written by masks
+  // and byte shuffles in place of loops over its bytes: the writer of the level's table
+  // (line_writer.h).
+  bool ApplyByVector(std::string_view line, OutputBuffer& out, const char* readable_end) {
+    const FastLine layout{fast_fields_.data(), fast_fields_.data() + fast_fields_.size(),
+                          group_part_.data(), group_size_, whole_fields_,
+                          &LineBuilder::WriteOtherField, this};
+    char* const at = out.Room(group_size_ + widest_fields_ + kValueOverwrite);
+    out.CommitUpTo(write_data_line_(layout, line, at, readable_end));
+    return true;
+  }
+  // WriteField of the builder's field `writer`, for the vector writers.
+  static char* WriteOtherField(const LineBuilder& builder, char* at, std::string_view line,
+                               const char* readable_end, uint16_t writer);
   // Writes a field of a data line and its comma the plain way: cut, trimmed and copied by
   // itself, reading no further than `readable_end`.
   char* WriteField(char* at, std::string_view line, const char* readable_end,
                    const FieldWriter& field) const;
-  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses the vector writer of
-  // `level`; none below SSSE3.
-  void SetUpVectorWriter(VectorLevel level);
+  // Fills fast_fields_, fast_reach_ and whole_fields_ and chooses the writer of `kernels`;
+  // none at the baseline.
+  void SetUpVectorWriter(const VectorKernels& kernels);
 
   const ConversionPlan& plan_;
   const LineColumns* columns_ = nullptr;  // during ApplyColumns
@@ -159,7 +168,9 @@ class LineBuilder {
   std::string group_part_;
   size_t group_size_ = 0;  // the bytes of group_part_ before its padding
   size_t widest_fields_ = 0;  // the most bytes the field part of a line can take
-  ApplyFn apply_ = &LineBuilder::ApplyPlain;
+  ApplyFn apply_ = &LineBuilder::ApplyPlain;  // the lines no vector writer takes
+  VectorLevel level_ = VectorLevel::kBaseline;
+  decltype(VectorKernels::write_data_line) write_data_line_ = nullptr;
   std::vector<FastField> fast_fields_;  // one a field, for the vector writers
   // The bytes from a line's start that the vector writers may read; SIZE_MAX when unused.
   size_t fast_reach_ = SIZE_MAX;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "convert/line_builder.h"
+#include "convert/line_writer.h"
 
 #define COLSIFT_KERNEL_SSSE3 1
 #include "convert/kernel_target_begin.h"

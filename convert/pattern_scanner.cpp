@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "convert/byte_classes.h"
-#include "convert/scan_kernels.h"
 
 namespace colsift {
 namespace {
@@ -35,7 +34,8 @@ bool HasPrintable(const char* data, size_t size) {
   return false;
 }
 
-PatternScanner::PatternScanner(const std::vector<Pattern>& patterns, VectorLevel widest) {
+PatternScanner::PatternScanner(const std::vector<Pattern>& patterns, VectorLevel widest)
+    : kernels_(&KernelsFor(widest)) {
   std::vector<Entry> entries;
   for (const Pattern& p : patterns) {
     const uint32_t found = p.group_column >= 0 ? 1u << p.group_column : ScanTables::kExcludedBit;
@@ -88,21 +88,6 @@ PatternScanner::PatternScanner(const std::vector<Pattern>& patterns, VectorLevel
     std::fill(std::begin(t.any_second[h]), std::end(t.any_second[h]), any);
   }
   FillNibbleTables(t);
-
-  switch (UsableLevel(widest)) {
-    case VectorLevel::kAvx2:
-      scan_ = &avx2::ScanLine;
-      scan_lines_ = &avx2::ScanLines;
-      break;
-    case VectorLevel::kSsse3:
-      scan_ = &ssse3::ScanLine;
-      scan_lines_ = &ssse3::ScanLines;
-      break;
-    case VectorLevel::kBaseline:
-      scan_ = &sse2::ScanLine;
-      scan_lines_ = &sse2::ScanLines;
-      break;
-  }
 }
 
 }  // namespace colsift

@@ -1,77 +1,18 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/scan_kernels.h"
 #include "convert/vector_level.h"
 
 namespace colsift {
 
-// What the tests before output found in one line.
-struct LineFacts {
-  bool printable = false;   // holds a byte in 33..122, so the line is not blank
-  bool excluded = false;    // holds an exclusion phrase
-  uint16_t triggered = 0;   // bit k: the trigger of group column k occurs in the line
-};
-
 // True when some byte of the range lies in 33..122, the bytes that make a line not blank.
 bool HasPrintable(const char* data, size_t size);
-
-// A line that ScanLines found: `size` bytes from `begin` of the block, ended by the CR, LF or
-// CR LF right after them, with what the tests found in it.
-struct ScannedLine {
-  size_t begin = 0;
-  size_t size = 0;
-  LineFacts facts;
-  uint8_t end_length = 1;  // 2 for a CR LF pair
-};
-
-// What the scan kernels (scan_kernel.inc) read: the patterns as compare probes and the
-// tables of the filters that leave few places to compare.
-struct ScanTables {
-  // Set in a match's bits when an exclusion phrase starts at the byte.
-  static constexpr uint32_t kExcludedBit = 1u << 16u;
-  static constexpr size_t kProbeBytes = 16;
-  // Most distinct two-byte heads: 12 phrases and 10 triggers.
-  static constexpr size_t kMostHeads = 22;
-
-  // A pattern's first 16 bytes (upper-cased, with masks of the bytes it has), compared with
-  // line bytes upper-cased 8 at once; the text of the same index for the bytes past them.
-  struct Probe {
-    uint64_t head[2] = {};
-    uint64_t mask[2] = {};
-    size_t length = 0;
-    uint32_t found = 0;  // the trigger bit, or kExcludedBit
-  };
-  std::vector<std::string> texts;  // upper-cased patterns, in probe order
-  std::vector<Probe> probes;       // grouped by first byte, exclusions first in a group
-  // For every raw line byte, the probes of the patterns that start with it in either letter
-  // case: the first, and one past the last shifted left 16.
-  std::array<uint32_t, 256> probe_range{};
-
-  // The baseline filter: the distinct first two bytes of the patterns, with bit 5 set so that
-  // both letter cases compare equal (a pattern of one byte takes any second byte), each spread
-  // over 16 bytes for the vector compare.
-  size_t heads = 0;
-  alignas(16) uint8_t firsts[kMostHeads][16] = {};
-  alignas(16) uint8_t seconds[kMostHeads][16] = {};
-  alignas(16) uint8_t any_second[kMostHeads][16] = {};
-
-  // The filter of SSSE3 and AVX2 processors, whose cost does not grow with the patterns: their
-  // first three bytes spread over 8 buckets, a bit each; a byte is in a bucket when the table
-  // of its low half lacks the bucket's bit and that of its high half holds it. First byte low
-  // and high halves, then the second's and the third's (a bucket takes any byte past the end
-  // of a shorter pattern). The low tables are looked up by the raw byte, which gives 0 from
-  // 128 on, so the high half alone decides for those bytes.
-  alignas(16) uint8_t nibbles[6][16] = {};
-};
-
-// Fills tables.nibbles from tables.texts (nibble_tables.cpp).
-void FillNibbleTables(ScanTables& tables);
 
 // Finds every exclusion phrase and trigger sequence in a line in one pass over its bytes,
 // comparing as if the line were upper-cased, without making the upper-cased copy. A filter on
@@ -82,14 +23,17 @@ class PatternScanner {
   using VectorLevel = colsift::VectorLevel;
 
   explicit PatternScanner(const std::vector<Pattern>& patterns,
-                          VectorLevel widest = VectorLevel::kAvx2);
+                          VectorLevel widest = VectorLevel::kAvx512);
+
+  // The level whose kernels the scans run: `widest` lowered to what the processor runs.
+  VectorLevel Level() const { return kernels_->level; }
 
   bool Empty() const { return tables_.probes.empty(); }
 
   // Notes in `facts` each pattern that occurs wholly inside the range. Stops at the first
   // exclusion phrase found, since nothing else matters for an excluded line.
   void Scan(const char* data, size_t size, LineFacts& facts) const {
-    scan_(tables_, reinterpret_cast<const unsigned char*>(data), size, facts);
+    kernels_->scan_line(tables_, reinterpret_cast<const unsigned char*>(data), size, facts);
   }
 
   // Finds the lines ended by a CR or LF in [from, end) of `block` and tests each, in one pass
@@ -98,19 +42,13 @@ class PatternScanner {
   // the last one when `room` ran out, else the line the block ends in the middle of.
   size_t ScanLines(const char* block, size_t from, size_t end, ScannedLine* lines, size_t room,
                    size_t& next) const {
-    return scan_lines_(tables_, reinterpret_cast<const unsigned char*>(block), from, end, lines,
-                       room, next);
+    return kernels_->scan_lines(tables_, reinterpret_cast<const unsigned char*>(block), from,
+                                end, lines, room, next);
   }
-
-  // The kernels, one of each per level (scan_kernel.inc).
-  using ScanFn = void (*)(const ScanTables&, const unsigned char*, size_t, LineFacts&);
-  using ScanLinesFn = size_t (*)(const ScanTables&, const unsigned char*, size_t, size_t,
-                                 ScannedLine*, size_t, size_t&);
 
  private:
   ScanTables tables_;
-  ScanFn scan_;
-  ScanLinesFn scan_lines_;
+  const VectorKernels* kernels_;
 };
 
 }  // namespace colsift

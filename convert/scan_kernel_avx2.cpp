@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/conversion_plan.h"  // UpperByte
 #include "platform/line_splitter.h"
 #include "convert/scan_kernels.h"
 

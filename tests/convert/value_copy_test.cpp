@@ -58,9 +58,9 @@ std::string Build(LineBuilder& builder, const std::string& line, size_t slack) {
 constexpr size_t kMostSlack = 160;
 
 // Each writer the builder may choose: the plain one, and those the processor can run.
-constexpr LineBuilder::VectorLevel kLevels[] = {LineBuilder::VectorLevel::kBaseline,
-                                                LineBuilder::VectorLevel::kSsse3,
-                                                LineBuilder::VectorLevel::kAvx2};
+constexpr LineBuilder::VectorLevel kLevels[] = {
+    LineBuilder::VectorLevel::kBaseline, LineBuilder::VectorLevel::kSsse3,
+    LineBuilder::VectorLevel::kAvx2, LineBuilder::VectorLevel::kAvx512};
 
 void ExpectField(int16_t type, size_t offset, size_t length, const std::string& line,
                  bool every_slack = false) {

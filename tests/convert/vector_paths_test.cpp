@@ -10,14 +10,56 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/line_builder.h"
 #include "convert/pattern_scanner.h"
 #include "convert/value_copy.h"
+#include "convert/vector_level.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/reference_model.h"
 #include "tests/convert/settings_builder.h"
 
 namespace colsift::testing {
 namespace {
+
+constexpr const char* kLevelNames[] = {"Sse2", "Ssse3", "Avx2", "Avx512"};
+
+// Each scanner test runs once a level, on that level's kernels; a level this processor lacks
+// is skipped, as its kernels could not run here.
+class KernelsAtLevel : public ::testing::TestWithParam<VectorLevel> {
+ protected:
+  void SetUp() override {
+    if (DetectVectorLevel() < GetParam()) {
+      GTEST_SKIP() << "this processor lacks the instructions of the "
+                   << kLevelNames[static_cast<size_t>(GetParam())] << " kernels";
+    }
+  }
+  VectorLevel Level() const { return GetParam(); }
+};
+
+std::string LevelName(const ::testing::TestParamInfo<VectorLevel>& level) {
+  return kLevelNames[static_cast<size_t>(level.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, KernelsAtLevel,
+                         ::testing::Values(VectorLevel::kBaseline, VectorLevel::kSsse3,
+                                           VectorLevel::kAvx2, VectorLevel::kAvx512),
+                         LevelName);
+
+// The scanner and the line builder run the kernels of one table: the level asked for, lowered
+// to what the processor runs; a builder whose every field the plain writer takes runs none.
+TEST_P(KernelsAtLevel, ScannerAndBuilderTakeTheLevelsOwnKernels) {
+  const VectorKernels& kernels = KernelsFor(Level());
+  EXPECT_EQ(kernels.level, Level());
+  EXPECT_EQ(&KernelsFor(Level()), &kernels);
+  EXPECT_EQ(kernels.write_data_line == nullptr, Level() == VectorLevel::kBaseline);
+  const PatternScanner scanner({{"TOTAL", -1}}, Level());
+  EXPECT_EQ(scanner.Level(), Level());
+  const ConversionPlan plan = MakeConversionPlan(Settings().Field(1, 10, kTypeCharacter));
+  EXPECT_EQ(LineBuilder(plan, Level()).Level(), Level());
+  const ConversionPlan ruled =
+      MakeConversionPlan(Settings().Field(1, 10, kTypeCharacter).With(&ConversionOptions::fill_down));
+  EXPECT_EQ(LineBuilder(ruled, Level()).Level(), VectorLevel::kBaseline);
+}
 
 std::string NumericBytesOneByOne(std::string_view value) {
   std::string out;
@@ -27,12 +69,12 @@ std::string NumericBytesOneByOne(std::string_view value) {
   return out.empty() ? "0" : out;
 }
 
-// Lines of every length up to 48 with a pattern at every position: the window seams of the
-// vector filter and the last bytes of a line must all be seen.
-TEST(VectorPaths, PatternFoundAtEveryPositionOfEveryLineLength) {
+// Lines of every length up to three of the widest windows with a pattern at every position:
+// the window seams of the vector filter and the last bytes of a line must all be seen.
+TEST_P(KernelsAtLevel, PatternFoundAtEveryPositionOfEveryLineLength) {
   const std::vector<Pattern> patterns = {{"TOTAL", -1}, {"GRP:", 0}, {"Q", 1}};
-  const PatternScanner scanner(patterns);
-  for (size_t length = 1; length <= 48; ++length) {
+  const PatternScanner scanner(patterns, Level());
+  for (size_t length = 1; length <= 3 * 64; ++length) {
     for (const auto& [text, excluded, triggered] :
          std::vector<std::tuple<std::string, bool, uint16_t>>{
              {"ToTaL", true, 0}, {"grp:", false, 1}, {"q", false, 2}}) {
@@ -57,7 +99,7 @@ TEST(VectorPaths, PatternFoundAtEveryPositionOfEveryLineLength) {
 
 // The one pass over a block gives each line the facts of a scan of that line alone, for few
 // patterns and for more than the filter has buckets, one-byte ones among them.
-TEST(VectorPaths, BlockScanFindsTheFactsOfEachLine) {
+TEST_P(KernelsAtLevel, BlockScanFindsTheFactsOfEachLine) {
   const std::vector<std::vector<Pattern>> pattern_sets = {
       {{"TOTAL", -1}, {"GRP:", 0}},
       {{"TOTAL", -1}, {"GRP:", 0}, {"Q", 1}},
@@ -79,7 +121,7 @@ TEST(VectorPaths, BlockScanFindsTheFactsOfEachLine) {
   const size_t end = block.size();
   block += std::string(64, 'q');  // readable past the end, and never part of a line
   for (const std::vector<Pattern>& patterns : pattern_sets) {
-    const PatternScanner scanner(patterns);
+    const PatternScanner scanner(patterns, Level());
     std::vector<ScannedLine> lines(spans.size() + 1);
     size_t next = 0;
     const size_t found =
@@ -103,9 +145,6 @@ TEST(VectorPaths, BlockScanFindsTheFactsOfEachLine) {
   }
 }
 
-constexpr PatternScanner::VectorLevel kLevels[] = {PatternScanner::VectorLevel::kBaseline,
-                                                   PatternScanner::VectorLevel::kSsse3,
-                                                   PatternScanner::VectorLevel::kAvx2};
 
 // None; two heads (compared in pairs); a one-byte pattern among three heads; more heads than
 // the nibble filter has buckets; and the heads of a ledger report, letters (both ends of the
@@ -180,12 +219,13 @@ void ExpectScanLinesAsOneByOne(const PatternScanner& scanner, const std::string&
 // the 1 KB stretches of the block scan, with patterns right before and after it, so that
 // both a pair and a pattern may be split between two words or two stretches; and the block
 // ending between the CR and LF of a pair, whose LF then ends no line of its own.
-TEST(VectorPaths, BlockScanAtEveryLineEndNearWordAndStretchEdges) {
+TEST_P(KernelsAtLevel, BlockScanAtEveryLineEndNearWordAndStretchEdges) {
   std::vector<size_t> places;
   for (const size_t edge : {64, 128, 1024, 2048}) {
     for (size_t k = edge - 7; k <= edge + 3; ++k) places.push_back(k);
   }
-  for (const auto level : kLevels) {
+  const VectorLevel level = Level();
+  {
     for (const std::vector<Pattern>& patterns : BlockPatternSets()) {
       const PatternScanner scanner(patterns, level);
       for (const size_t place : places) {
@@ -216,7 +256,7 @@ TEST(VectorPaths, BlockScanAtEveryLineEndNearWordAndStretchEdges) {
 
 // Blocks of lines of every kind, long ones spanning stretches among them, started and ended
 // at any byte and taken in batches of every size.
-TEST(VectorPaths, BlockScanOfRandomBlocksMatchesLineByLine) {
+TEST_P(KernelsAtLevel, BlockScanOfRandomBlocksMatchesLineByLine) {
   const std::vector<std::string> pieces = {
       "TOTAL", "total", "Tota", "GRP:", "grp", "q", "Q", "ab", "st", "u", "==", "===",
       "=====", "-----", "---", "Run Date", "run", "Customer:", "customer total", "CONTINUED",
@@ -239,14 +279,11 @@ TEST(VectorPaths, BlockScanOfRandomBlocksMatchesLineByLine) {
     block.resize(end);
     block += std::string(32, '\n');  // readable past the end, and never part of a line
     const size_t room = std::vector<size_t>{1, 2, 3, 7, 64, 100000}[random() % 6];
-    for (const auto level : kLevels) {
-      for (const std::vector<Pattern>& patterns : BlockPatternSets()) {
-        const PatternScanner scanner(patterns, level);
-        ExpectScanLinesAsOneByOne(scanner, block, from, end, room,
-                                  "round " + std::to_string(round) + " level " +
-                                      std::to_string(static_cast<int>(level)) + " set " +
-                                      std::to_string(patterns.size()));
-      }
+    for (const std::vector<Pattern>& patterns : BlockPatternSets()) {
+      const PatternScanner scanner(patterns, Level());
+      ExpectScanLinesAsOneByOne(scanner, block, from, end, room,
+                                "round " + std::to_string(round) + " set " +
+                                    std::to_string(patterns.size()));
     }
   }
 }
