@@ -86,4 +86,41 @@ size_t RangeSource::Read(char* buffer, size_t capacity) {
   return got;
 }
 
+OpenRangeSource::OpenRangeSource(const ByteSource& file, uint64_t begin, uint64_t bound,
+                                 uint64_t size, std::function<void()> going_on)
+    : file_(file),
+      position_(begin),
+      bound_(std::max<uint64_t>(bound, 1)),
+      size_(size),
+      end_(size),
+      found_(bound >= size),
+      going_on_(std::move(going_on)) {}
+
+size_t OpenRangeSource::Read(char* buffer, size_t capacity) {
+  if (going_on_) going_on_();
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(capacity, end_ - position_));
+  if (wanted == 0) return 0;
+  size_t got = file_.ReadAt(position_, buffer, wanted);
+  if (got == 0) {
+    end_ = position_;  // the file got shorter while it was read: what is left is its end
+    return 0;
+  }
+  if (!found_) {
+    // The first line end at or past bound - 1 ends the range's last line.
+    const uint64_t look_from = std::max(position_, bound_ - 1);
+    if (look_from < position_ + got) {
+      const size_t from = static_cast<size_t>(look_from - position_);
+      const size_t hit = lines::FindLineEnd(buffer, from, got);
+      if (hit < got) {
+        found_ = true;
+        // Past the LF that may pair with a CR, read on its own (it may lie past this read).
+        end_ = FindLineStart(file_, position_ + hit + 1, size_ + 1, size_);
+        got = static_cast<size_t>(std::min<uint64_t>(got, end_ - position_));
+      }
+    }
+  }
+  position_ += got;
+  return got;
+}
+
 }  // namespace colsift

@@ -33,4 +33,26 @@ class RangeSource : public ByteSource {
   std::function<void()> going_on_;
 };
 
+// The lines of a file from the line start `begin` up to the first line start at or after
+// `bound`, where the line running across `bound` goes on too far to be looked for in advance
+// (a giant line). The line start is found in the bytes as they are read, so that every byte
+// is read once; End() gives it once Read has returned 0.
+class OpenRangeSource : public ByteSource {
+ public:
+  OpenRangeSource(const ByteSource& file, uint64_t begin, uint64_t bound, uint64_t size,
+                  std::function<void()> going_on = {});
+
+  size_t Read(char* buffer, size_t capacity) override;
+  uint64_t End() const { return end_; }
+
+ private:
+  const ByteSource& file_;
+  uint64_t position_;
+  uint64_t bound_;
+  uint64_t size_;
+  uint64_t end_;  // the size until the line start is found
+  bool found_ = false;
+  std::function<void()> going_on_;
+};
+
 }  // namespace colsift

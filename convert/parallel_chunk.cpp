@@ -177,17 +177,37 @@ void ChunkBoard::Work() {
   while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter, summarizer);
 }
 
-void ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const {
+bool ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) {
   const uint64_t nominal = index * plan_.chunk_size;
   const uint64_t next = nominal + plan_.chunk_size;
-  begin = index == 0 ? 0 : FindLineStart(source_, nominal, next, size_);
+  uint64_t line_free_from = 0;
+  uint64_t line_free_to = 0;
+  {
+    std::lock_guard lock(mutex_);
+    line_free_from = line_free_from_;
+    line_free_to = line_free_to_;
+  }
+  if (index == 0) {
+    begin = 0;
+  } else if (nominal >= line_free_from && nominal <= line_free_to) {
+    // Inside a giant line that a chunk before has been through: its end is the first line
+    // start from here on, and nothing need be read to find it.
+    begin = line_free_to < next ? line_free_to : kNone;
+  } else {
+    begin = FindLineStart(source_, nominal, next, size_);
+  }
   if (begin == kNone) {
     begin = end = nominal;  // no line starts here: the chunk is empty
-  } else if (next >= size_) {
-    end = size_;
-  } else {
-    end = FindLineStart(source_, next, size_ + 1, size_);
+    return false;
   }
+  if (next >= size_) {
+    end = size_;
+    return false;
+  }
+  // The last line usually ends soon after `next`; one that runs on for more than a chunk is
+  // left to the conversion to end, which reads it anyway.
+  end = FindLineStart(source_, next, std::min(next + plan_.chunk_size, size_ + 1), size_);
+  return end == kNone;
 }
 
 void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& converter,
@@ -203,10 +223,11 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& co
     if (summarize_ && !summarizer) summarizer = std::make_unique<GroupSummarizer>(settings_);
     uint64_t begin = 0;
     uint64_t end = 0;
-    FindRange(chunk.index, begin, end);
+    const bool open = FindRange(chunk.index, begin, end);
     GroupSummary summary;
-    summary.usable = summarizer != nullptr;
-    if (summarizer != nullptr) summary = summarizer->Summarize(source_, begin, end, size_);
+    // A chunk that ends in a giant line is not summarized: that would read the line twice.
+    summary.usable = summarizer != nullptr && !open;
+    if (summary.usable) summary = summarizer->Summarize(source_, begin, end, size_);
     GroupValues incoming;
     {
       std::unique_lock lock(mutex_);
@@ -222,9 +243,21 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& co
       incoming = chunk.incoming;
       chunk.state = Chunk::State::kConverting;
     }
-    RangeSource source(source_, begin, end, [this, &chunk] { CheckGoingOn(chunk); });
     ChunkSink sink(*this, chunk);
-    counts = converter->RunPiece(source, sink, incoming, chunk.index == 0);
+    const auto going_on = [this, &chunk] { CheckGoingOn(chunk); };
+    if (open) {
+      const uint64_t next = (chunk.index + 1) * plan_.chunk_size;
+      OpenRangeSource source(source_, begin, next, size_, going_on);
+      counts = converter->RunPiece(source, sink, incoming, chunk.index == 0);
+      std::lock_guard lock(mutex_);
+      if (source.End() > line_free_to_) {
+        line_free_from_ = next;
+        line_free_to_ = source.End();
+      }
+    } else {
+      RangeSource source(source_, begin, end, going_on);
+      counts = converter->RunPiece(source, sink, incoming, chunk.index == 0);
+    }
     outgoing = converter->Values();
   } catch (const Cancelled&) {
     ended = Chunk::State::kCancelled;

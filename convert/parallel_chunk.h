@@ -92,8 +92,10 @@ class ChunkBoard {
   // from chunk to chunk; made here when null (no summarizer when there is nothing to summarize).
   void ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& converter,
                     std::unique_ptr<GroupSummarizer>& summarizer);
-  // The chunk's range [begin, end) of line starts.
-  void FindRange(uint64_t index, uint64_t& begin, uint64_t& end) const;
+  // The chunk's range [begin, end) of line starts. True when its last line runs on too far to
+  // look for its end: the conversion then ends the range at the first line start from the
+  // next chunk on.
+  bool FindRange(uint64_t index, uint64_t& begin, uint64_t& end);
   // Carries the running total of group values as far as the chunks' summaries and ends allow,
   // giving each chunk on the way its incoming values. Called under mutex_.
   void AdvanceTotal();
@@ -124,6 +126,10 @@ class ChunkBoard {
   uint64_t total_for_ = 0;    // the chunk whose incoming values `total_` are
   GroupValues total_;
   std::vector<OutputBuffer> spare_;  // empty output buffers
+  // No line starts in [line_free_from_, line_free_to_), the rest of a giant line that a chunk
+  // has converted; line_free_to_ is a line start (or the end of the input).
+  uint64_t line_free_from_ = 0;
+  uint64_t line_free_to_ = 0;
   // Read by workers without the lock, between reads:
   std::atomic<uint64_t> stop_after_{UINT64_MAX};  // chunks after a failing one are not needed
   std::atomic<bool> stopping_{false};
