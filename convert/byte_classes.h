@@ -8,8 +8,7 @@
 // A kernel file includes this inside its target switch (kernel_target_begin.h), so that its
 // copy lies in its level's namespace and is built for it; elsewhere the copy is baseline code
 // in colsift::baseline. The 32-byte forms exist only in the AVX2 and AVX-512 kernels, the
-// 64-byte ones only in the AVX-512 kernels, whose tests of every width give their bits
-// straight from a compare into a mask register.
+// 64-byte ones (the scanner's, compares into mask registers) only in the AVX-512 kernels.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,29 +51,14 @@ struct ByteClasses16 {
 
   // Moved up by 95, 33..122 are the bytes that wrap to -128..-39 as signed ones.
   unsigned Printable(__m128i v) const {
-#if defined(COLSIFT_KERNEL_AVX512)
-    return _mm_cmpgt_epi8_mask(printable_limit, _mm_add_epi8(v, printable_shift));
-#else
     return Bits(_mm_cmpgt_epi8(printable_limit, _mm_add_epi8(v, printable_shift)));
-#endif
   }
   // Moved up likewise, "-" to "9" (0x2D to 0x39) are -128 to -116; "/" among them is not.
   unsigned Numeric(__m128i v) const {
-#if defined(COLSIFT_KERNEL_AVX512)
-    return _mm_mask_cmpgt_epi8_mask(_mm_cmpneq_epi8_mask(v, slash), numeric_limit,
-                                    _mm_add_epi8(v, numeric_shift));
-#else
     const __m128i in_range = _mm_cmpgt_epi8(numeric_limit, _mm_add_epi8(v, numeric_shift));
     return Bits(_mm_andnot_si128(_mm_cmpeq_epi8(v, slash), in_range));
-#endif
   }
-  unsigned NonSpace(__m128i v) const {
-#if defined(COLSIFT_KERNEL_AVX512)
-    return _mm_cmpneq_epi8_mask(v, space);
-#else
-    return Bits(_mm_cmpeq_epi8(v, space)) ^ 0xFFFFu;
-#endif
-  }
+  unsigned NonSpace(__m128i v) const { return Bits(_mm_cmpeq_epi8(v, space)) ^ 0xFFFFu; }
 
   __m128i space;
   __m128i slash;
@@ -106,28 +90,13 @@ struct ByteClasses32 {
   }
 
   uint32_t Printable(__m256i v) const {
-#if defined(COLSIFT_KERNEL_AVX512)
-    return _mm256_cmpgt_epi8_mask(printable_limit, _mm256_add_epi8(v, printable_shift));
-#else
     return Bits(_mm256_cmpgt_epi8(printable_limit, _mm256_add_epi8(v, printable_shift)));
-#endif
   }
   uint32_t Numeric(__m256i v) const {
-#if defined(COLSIFT_KERNEL_AVX512)
-    return _mm256_mask_cmpgt_epi8_mask(_mm256_cmpneq_epi8_mask(v, slash), numeric_limit,
-                                       _mm256_add_epi8(v, numeric_shift));
-#else
     const __m256i in_range = _mm256_cmpgt_epi8(numeric_limit, _mm256_add_epi8(v, numeric_shift));
     return Bits(_mm256_andnot_si256(_mm256_cmpeq_epi8(v, slash), in_range));
-#endif
   }
-  uint32_t NonSpace(__m256i v) const {
-#if defined(COLSIFT_KERNEL_AVX512)
-    return _mm256_cmpneq_epi8_mask(v, space);
-#else
-    return ~Bits(_mm256_cmpeq_epi8(v, space));
-#endif
-  }
+  uint32_t NonSpace(__m256i v) const { return ~Bits(_mm256_cmpeq_epi8(v, space)); }
 
   __m256i space;
   __m256i slash;
@@ -140,35 +109,20 @@ struct ByteClasses32 {
 
 #if defined(COLSIFT_KERNEL_AVX512)
 inline __m512i Load64(const void* p) { return _mm512_loadu_si512(p); }
-inline void Store64(void* p, __m512i v) { _mm512_storeu_si512(p, v); }
 
-// ByteClasses16 over 64 bytes, each test one compare into a mask.
+// The scanner's tests of ByteClasses16 over 64 bytes, each one compare into a mask.
 struct ByteClasses64 {
   ByteClasses64()
-      : space(_mm512_set1_epi8(' ')),
-        slash(_mm512_set1_epi8('/')),
-        numeric_shift(_mm512_set1_epi8(static_cast<char>(0x80 - '-'))),
-        numeric_limit(_mm512_set1_epi8(static_cast<char>(-128 + ('9' - '-') + 1))),
-        printable_shift(_mm512_set1_epi8(static_cast<char>(128 - 33))),
+      : printable_shift(_mm512_set1_epi8(static_cast<char>(128 - 33))),
         printable_limit(_mm512_set1_epi8(static_cast<char>(-128 + (122 - 33) + 1))) {}
 
   static uint64_t Equal(__m512i v, char c) {
     return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
   }
-
   uint64_t Printable(__m512i v) const {
     return _mm512_cmpgt_epi8_mask(printable_limit, _mm512_add_epi8(v, printable_shift));
   }
-  uint64_t Numeric(__m512i v) const {
-    return _mm512_mask_cmpgt_epi8_mask(_mm512_cmpneq_epi8_mask(v, slash), numeric_limit,
-                                       _mm512_add_epi8(v, numeric_shift));
-  }
-  uint64_t NonSpace(__m512i v) const { return _mm512_cmpneq_epi8_mask(v, space); }
 
-  __m512i space;
-  __m512i slash;
-  __m512i numeric_shift;
-  __m512i numeric_limit;
   __m512i printable_shift;
   __m512i printable_limit;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the line builder's vector writers read, and the writers themselves: written once
-// (line_writer.inc) and built for each level from SSSE3 on in line_writer_ssse3.cpp,
-// line_writer_avx2.cpp and line_writer_avx512.cpp. The builder takes its writer from the
-// level's table (vector_level.h).
+// (line_writer.inc) and built for SSSE3 and AVX2 in line_writer_ssse3.cpp and
+// line_writer_avx2.cpp; the AVX-512 level uses the AVX2 writer. The builder takes its writer
+// from the level's table (vector_level.h).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -56,6 +56,5 @@ struct FastLine {
 
 COLSIFT_DECLARE_LINE_WRITER(ssse3)
 COLSIFT_DECLARE_LINE_WRITER(avx2)
-COLSIFT_DECLARE_LINE_WRITER(avx512)
 
 #undef COLSIFT_DECLARE_LINE_WRITER

@@ -61,8 +61,9 @@ constexpr VectorKernels kTables[] = {
     {VectorLevel::kBaseline, "sse2", &sse2::ScanLine, &sse2::ScanLines, nullptr},
     {VectorLevel::kSsse3, "ssse3", &ssse3::ScanLine, &ssse3::ScanLines, &ssse3::WriteDataLine},
     {VectorLevel::kAvx2, "avx2", &avx2::ScanLine, &avx2::ScanLines, &avx2::WriteDataLine},
+    // The AVX2 writer: one built for AVX-512 measured no faster.
     {VectorLevel::kAvx512, "avx512", &avx512::ScanLine, &avx512::ScanLines,
-     &avx512::WriteDataLine},
+     &avx2::WriteDataLine},
 };
 
 }  // namespace
