@@ -1,7 +1,10 @@
 #include "app/run_flow.h"
 
+#include <new>
+
 #include "app/convert_file.h"
 #include "app/error_recovery.h"
+#include "convert/conversion_failure.h"
 #include "convert/conversion_plan.h"
 #include "convert/line_patterns.h"
 #include "app/prompts.h"
@@ -222,6 +225,11 @@ void RunFlow(RunContext& context, FlowState start) {
       state = flow.Run(state);
     } catch (const RunError& error) {
       state = ResumeState(context, HandleRunError(context, error));
+    } catch (const std::bad_alloc&) {
+      // Out of memory on a page or a prompt is decided as any failure there: its message
+      // with the step in force, never an abort that leaves the terminal raw.
+      const RunError failure = ConversionFailure(std::current_exception());
+      state = ResumeState(context, HandleRunError(context, failure));
     }
   }
 }

@@ -2,6 +2,8 @@
 // goes on, and what stays of the files.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "app/quit_program.h"
 #include "platform/error_numbers.h"
 #include "run_test_support.h"
@@ -217,6 +219,20 @@ TEST_F(ErrorRecoveryTest, FailureOnAPageResumesAtTheOutputPrompt) {
   EXPECT_EQ(console_.messages[0], "Illegal format for { OPEN! }");
   EXPECT_EQ(ReadFile("OUT2.CSV"), kDirlistCsv);
   EXPECT_EQ(ReadFile("OUT.CSV"), "");
+}
+
+TEST_F(ErrorRecoveryTest, OutOfMemoryOnAPageIsAFailureThereNotAnAbort) {
+  Type(kToPrintPrompt);
+  PageAction runs_out;
+  runs_out.edit = [](ConversionSettings&) { throw std::bad_alloc(); };
+  Pages({kPageDown, runs_out});
+  Type("OUT2.CSV\r");
+  Pages({kPageDown, kPageDown, kPageDown});
+  Type("\r");
+  EXPECT_EQ(Run(), kExitSuccess);
+  ASSERT_EQ(console_.messages.size(), 1u);
+  EXPECT_EQ(console_.messages[0], "Illegal format for { OPEN! }");
+  EXPECT_EQ(ReadFile("OUT2.CSV"), kDirlistCsv);
 }
 
 TEST_F(ErrorRecoveryTest, FailureInsideAnEditorRoutineEndsWithItsStepNumber) {
