@@ -174,7 +174,22 @@ void ChunkBoard::AdvanceTotal() {
 void ChunkBoard::Work() {
   std::unique_ptr<StreamConverter> converter;
   std::unique_ptr<GroupSummarizer> summarizer;
-  while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter, summarizer);
+  try {
+    while (Chunk* chunk = TakeNext()) ConvertChunk(*chunk, converter, summarizer);
+  } catch (...) {
+    FailBoard(std::current_exception());
+  }
+}
+
+void ChunkBoard::FailBoard(std::exception_ptr error) {
+  std::lock_guard lock(mutex_);
+  if (!board_error_) board_error_ = std::move(error);
+  stopping_ = true;
+  for (const auto& slot : slots_) {
+    slot->wake_worker.notify_all();
+    slot->ready.notify_all();
+  }
+  slot_free_.notify_all();
 }
 
 bool ChunkBoard::FindRange(uint64_t index, uint64_t& begin, uint64_t& end) {
@@ -292,6 +307,11 @@ template <typename Ready>
 void ChunkBoard::WaitFor(std::unique_lock<std::mutex>& lock, Chunk& chunk, Ready ready,
                          const ProgressFn& progress, uint64_t done_bytes) {
   while (!ready()) {
+    if (board_error_) {
+      const std::exception_ptr error = board_error_;
+      lock.unlock();
+      std::rethrow_exception(error);
+    }
     chunk.writer_waiting = true;
     const bool timed_out = chunk.ready.wait_for(lock, interval_) == std::cv_status::timeout;
     chunk.writer_waiting = false;
@@ -340,6 +360,12 @@ ConversionCounts ChunkBoard::WriteInOrder(ByteSink& sink, const ProgressFn& prog
       const std::exception_ptr error = chunk.error;
       lock.unlock();
       sink.Flush();
+      std::rethrow_exception(error);
+    }
+    if (board_error_) {
+      // A chunk the failed board cancelled ends with less than its lines.
+      const std::exception_ptr error = board_error_;
+      lock.unlock();
       std::rethrow_exception(error);
     }
     total.lines_read += chunk.counts.lines_read;

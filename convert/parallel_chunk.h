@@ -87,6 +87,9 @@ class ChunkBoard {
 
  private:
   void Work();
+  // Ends the whole board on a failure of its own bookkeeping between chunks (out of memory),
+  // which no chunk's conversion caught: the writer rethrows it instead of waiting on.
+  void FailBoard(std::exception_ptr error);
   Chunk* TakeNext();
   // Converts the chunk with the worker's own converter and summarizer, which keep their buffers
   // from chunk to chunk; made here when null (no summarizer when there is nothing to summarize).
@@ -133,6 +136,7 @@ class ChunkBoard {
   // Read by workers without the lock, between reads:
   std::atomic<uint64_t> stop_after_{UINT64_MAX};  // chunks after a failing one are not needed
   std::atomic<bool> stopping_{false};
+  std::exception_ptr board_error_;  // set by FailBoard, under mutex_
   std::vector<std::thread> workers_;  // the calling thread's alone
 };
 

@@ -101,5 +101,37 @@ TEST_F(WorkerFailureTest, OutOfMemoryOnAWorkerReachesTheCallerAsItself) {
   }
 }
 
+TEST_F(WorkerFailureTest, OutOfMemoryAtAnyAllocationOfTheWorkersFailsTheRunOrChangesNoByte) {
+  // Each count fails one allocation of the workers: in a conversion, and also in their
+  // bookkeeping between chunks (the buffers they hand back, the group values carried from
+  // chunk to chunk), which no chunk's own failure handling covers.
+  const std::string report = GroupedReport(60000);
+  const std::string expected = ConvertedOnThisThread(report);
+  ParallelPlan plan;
+  plan.threads = 4;
+  plan.chunk_size = 16 << 10;
+  int failed_runs = 0;
+  for (size_t passing = 0; passing < 3000; passing += 1 + passing / 16) {
+    SCOPED_TRACE(passing);
+    OffsetSource source(report);
+    MemorySink sink;
+    bool failed = false;
+    {
+      const AllocationsFailOnOtherThreadsAfter failing(passing);
+      try {
+        ConvertInParallel(GroupedSettings(), source, sink, {}, plan);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    }
+    if (failed) {
+      ++failed_runs;
+    } else {
+      EXPECT_EQ(sink.bytes(), expected);
+    }
+  }
+  EXPECT_GT(failed_runs, 0);  // the sweep reached the workers at all
+}
+
 }  // namespace
 }  // namespace colsift::testing
