@@ -6,8 +6,8 @@
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 #include "preview/check_text.h"
 #include "preview/conversion_check.h"
 

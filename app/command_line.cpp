@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/error_numbers.h"
-#include "platform/step_table.h"
-#include "platform/text_trim.h"
+#include "core/step_table.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/quit_program.h"
 #include "platform/error_numbers.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/line_editor.h"

@@ -1,6 +1,6 @@
 #include "app/run_context.h"
 
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 

@@ -10,7 +10,7 @@
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
 #include "convert/output_buffer.h"
-#include "convert/pattern_scanner.h"
+#include "patterns/pattern_scanner.h"
 
 namespace colsift::bench {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "bench/report_generator.h"
 #include "convert/conversion_plan.h"
-#include "convert/line_converter.h"
-#include "convert/pattern_scanner.h"
+#include "engine/report_conversion.h"
+#include "patterns/pattern_scanner.h"
 
 namespace colsift::bench {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/report_generator.h"
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "platform/files.h"
 #include "preview/conversion_check.h"
 #include "preview/preview_page.h"

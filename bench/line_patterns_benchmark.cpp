@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/report_generator.h"
-#include "convert/line_patterns.h"
-#include "convert/pattern_scanner.h"
+#include "patterns/line_patterns.h"
+#include "patterns/pattern_scanner.h"
 
 namespace colsift::bench {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/report_generator.h"
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 #include "convert/line_columns.h"
-#include "convert/text_case.h"
-#include "convert/text_decoder.h"
+#include "text/text_case.h"
+#include "text/text_decoder.h"
 #include "convert/value_copy.h"
 
 namespace colsift::bench {

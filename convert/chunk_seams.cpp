@@ -1,11 +1,11 @@
-#include "convert/chunk_seams.h"
+#include "engine/chunk_seams.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <memory>
 
-#include "platform/line_splitter.h"
+#include "text/line_splitter.h"
 
 namespace colsift {
 namespace {

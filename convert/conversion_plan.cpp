@@ -4,23 +4,17 @@
 #include <mutex>
 
 #include "convert/conversion_failure.h"
-#include "convert/line_patterns.h"
-#include "convert/pattern_scanner.h"
-#include "convert/text_case.h"
-#include "convert/text_decoder.h"
+#include "patterns/line_patterns.h"
+#include "patterns/pattern_scanner.h"
+#include "text/text_case.h"
+#include "text/text_decoder.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 #include "platform/termination_signals.h"
 
 namespace colsift {
-
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(UpperByte(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 int ConversionPlan::FirstUncutGroup(uint16_t triggered) const {
   for (size_t k = 0; k < groups.size(); ++k) {

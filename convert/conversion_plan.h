@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_trim.h"
+#include "patterns/pattern_scanner.h"
+#include "text/text_case.h"
+#include "text/text_trim.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
@@ -20,14 +22,6 @@ inline constexpr int kFieldRowsRead = kFieldRows;
 
 // How much of a line cuts by words see (a line longer than the read block is not held whole).
 inline constexpr size_t kWordsReach = size_t{1} << 20;
-
-// A text searched for in the upper-cased line: a trimmed, upper-cased exclusion phrase or
-// trigger sequence. Never empty.
-struct Pattern {
-  std::string text;
-  int group_column = -1;  // index into ConversionPlan::groups; -1 for an exclusion phrase
-  int phrase = 0;         // an exclusion phrase's number, 1..12
-};
 
 // A group id row with a trigger sequence. Start and Length are kept as stored: a row that
 // can't be cut only fails when it triggers.
@@ -101,12 +95,5 @@ void TakePatternHits(const ConversionPlan& plan, const PatternHits& hits, LineFa
 
 // How much of a line patterns see (a line longer than the read block is not held whole).
 inline constexpr size_t kPatternsReach = size_t{1} << 20;
-
-// The text with a to z turned into A to Z and every other byte unchanged.
-std::string UpperCased(std::string_view text);
-
-inline constexpr unsigned char UpperByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
-}
 
 }  // namespace colsift

@@ -1,8 +1,8 @@
-#include "convert/group_summary.h"
+#include "engine/group_summary.h"
 
 #include <algorithm>
 
-#include "convert/chunk_seams.h"
+#include "engine/chunk_seams.h"
 #include "platform/run_error.h"
 
 namespace colsift {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "convert/line_builder.h"
-#include "convert/stream_converter.h"
+#include "engine/stream_converter.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "convert/text_case.h"
+#include "text/text_case.h"
 #include "convert/value_copy.h"
 #include "convert/word_cut.h"
 #include "platform/error_numbers.h"

@@ -11,10 +11,10 @@
 
 #include "convert/conversion_plan.h"
 #include "convert/line_columns.h"
-#include "convert/line_writer.h"
+#include "kernels/line_writer.h"
 #include "convert/output_buffer.h"
-#include "convert/pattern_scanner.h"
-#include "convert/vector_level.h"
+#include "patterns/pattern_scanner.h"
+#include "kernels/vector_level.h"
 
 namespace colsift {
 

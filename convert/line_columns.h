@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/character_width.h"  // Start and Length count its columns
+#include "text/character_width.h"  // Start and Length count its columns
 
 namespace colsift {
 

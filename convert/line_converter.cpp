@@ -1,8 +1,8 @@
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 
 #include "convert/line_builder.h"
-#include "convert/parallel_converter.h"
-#include "convert/stream_converter.h"
+#include "engine/parallel_converter.h"
+#include "engine/stream_converter.h"
 
 namespace colsift {
 

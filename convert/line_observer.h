@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "convert/line_builder.h"
-#include "convert/pattern_scanner.h"
+#include "patterns/pattern_scanner.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 

@@ -1,4 +1,4 @@
-#include "convert/line_patterns.h"
+#include "patterns/line_patterns.h"
 
 #include <hs.h>
 
@@ -7,8 +7,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "convert/pattern_syntax.h"
-#include "platform/text_trim.h"
+#include "patterns/pattern_syntax.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace colsift {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "convert/line_writer.h"
+#include "kernels/line_writer.h"
 
 #define COLSIFT_KERNEL_SSSE3 1
-#include "convert/kernel_target_begin.h"
-#include "convert/byte_classes.h"
-#include "convert/line_writer.inc"
-#include "convert/kernel_target_end.h"
+#include "kernels/kernel_target_begin.h"
+#include "kernels/byte_classes.h"
+#include "kernels/line_writer.inc"
+#include "kernels/kernel_target_end.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
-#include "convert/pattern_scanner.h"
+#include "patterns/pattern_scanner.h"
 
 namespace colsift {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert/pattern_scanner.h"
+#include "patterns/pattern_scanner.h"
 
 namespace colsift {
 namespace {

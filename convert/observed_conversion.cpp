@@ -1,8 +1,8 @@
 // The engine run for observers: the same loop and the same per-line work as a conversion, with
 // each line's decision handed out as it is made.
 
-#include "convert/line_observer.h"
-#include "convert/stream_converter.h"
+#include "engine/line_observer.h"
+#include "engine/stream_converter.h"
 
 namespace colsift {
 namespace {

@@ -1,11 +1,11 @@
-#include "convert/parallel_chunk.h"
+#include "engine/parallel_chunk.h"
 
 #include <algorithm>
 
-#include "convert/chunk_seams.h"
+#include "engine/chunk_seams.h"
 #include "convert/conversion_plan.h"
-#include "convert/stream_converter.h"
-#include "convert/worker_start.h"
+#include "engine/stream_converter.h"
+#include "engine/worker_start.h"
 #include "platform/run_error.h"
 #include "platform/termination_signals.h"
 

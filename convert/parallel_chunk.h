@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "convert/group_summary.h"
+#include "engine/group_summary.h"
 #include "convert/line_builder.h"
 #include "convert/output_buffer.h"
-#include "convert/parallel_plan.h"
-#include "convert/stream_converter.h"
+#include "engine/parallel_plan.h"
+#include "engine/stream_converter.h"
 
 namespace colsift {
 

@@ -1,4 +1,4 @@
-#include "convert/parallel_converter.h"
+#include "engine/parallel_converter.h"
 
 #include <sched.h>
 
@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "convert/parallel_chunk.h"
-#include "convert/stream_converter.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "engine/parallel_chunk.h"
+#include "engine/stream_converter.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 
 namespace colsift {
 namespace {

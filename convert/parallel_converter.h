@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "convert/chunk_seams.h"
-#include "convert/line_converter.h"
-#include "convert/parallel_plan.h"
+#include "engine/chunk_seams.h"
+#include "engine/report_conversion.h"
+#include "engine/parallel_plan.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 

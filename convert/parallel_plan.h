@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 
 namespace colsift {
 

@@ -1,9 +1,9 @@
-#include "convert/pattern_scanner.h"
+#include "patterns/pattern_scanner.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "convert/byte_classes.h"
+#include "kernels/byte_classes.h"
 
 namespace colsift {
 namespace {

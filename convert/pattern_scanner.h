@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
-#include "convert/scan_kernels.h"
-#include "convert/vector_level.h"
+#include "kernels/scan_kernels.h"
+#include "kernels/vector_level.h"
 
 namespace colsift {
 

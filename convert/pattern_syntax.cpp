@@ -1,4 +1,4 @@
-#include "convert/pattern_syntax.h"
+#include "patterns/pattern_syntax.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "convert/stream_converter.h"
+#include "engine/stream_converter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 #include "convert/header_line.h"
-#include "convert/text_case.h"
+#include "text/text_case.h"
 #include "platform/run_error.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 
 namespace colsift {
 namespace {

@@ -7,16 +7,16 @@
 
 #include "convert/conversion_plan.h"
 #include "convert/line_columns.h"
-#include "convert/line_patterns.h"
+#include "patterns/line_patterns.h"
 #include "convert/line_builder.h"
-#include "convert/line_converter.h"
-#include "convert/line_observer.h"
+#include "engine/report_conversion.h"
+#include "engine/line_observer.h"
 #include "convert/line_transform.h"
 #include "convert/long_line.h"
 #include "convert/output_buffer.h"
-#include "convert/pattern_scanner.h"
-#include "convert/text_decoder.h"
-#include "platform/line_splitter.h"
+#include "patterns/pattern_scanner.h"
+#include "text/text_decoder.h"
+#include "text/line_splitter.h"
 
 namespace colsift {
 

@@ -1,8 +1,8 @@
-#include "convert/text_case.h"
+#include "text/text_case.h"
 
 #include <utf8proc.h>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace colsift {
 

@@ -1,4 +1,4 @@
-#include "convert/text_decoder.h"
+#include "text/text_decoder.h"
 
 #include <array>
 #include <cerrno>
@@ -9,7 +9,7 @@
 
 #include <utf8proc.h>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace colsift {
 

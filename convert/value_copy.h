@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/byte_classes.h"
+#include "kernels/byte_classes.h"
 #include "convert/conversion_plan.h"
 #include "convert/output_buffer.h"
 

@@ -1,7 +1,7 @@
-#include "convert/vector_level.h"
+#include "kernels/vector_level.h"
 
-#include "convert/line_writer.h"
-#include "convert/scan_kernels.h"
+#include "kernels/line_writer.h"
+#include "kernels/scan_kernels.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>

@@ -1,4 +1,4 @@
-#include "convert/worker_start.h"
+#include "engine/worker_start.h"
 
 #include <atomic>
 #include <new>

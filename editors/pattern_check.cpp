@@ -1,6 +1,6 @@
 #include "editors/pattern_check.h"
 
-#include "convert/line_patterns.h"
+#include "patterns/line_patterns.h"
 
 #include "screen/boxes.h"
 #include "screen/colour_map.h"

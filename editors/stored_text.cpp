@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "convert/text_case.h"
-#include "convert/text_decoder.h"
+#include "text/text_case.h"
+#include "text/text_decoder.h"
 #include "editors/pattern_check.h"
 #include "editors/table_cells.h"
 #include "screen/display_cells.h"

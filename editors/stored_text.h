@@ -6,7 +6,7 @@
 
 #include "screen/console.h"
 #include "screen/line_editor.h"
-#include "settings/code_page.h"
+#include "text/code_page.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {

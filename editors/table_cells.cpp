@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 #include "settings/field_format.h"
 #include "settings/table_layout.h"
 #include "settings/type_letter.h"

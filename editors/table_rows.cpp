@@ -1,8 +1,8 @@
 // Inserting and deleting rows of a table.
 
 #include "editors/table_editor.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 #include "settings/table_layout.h"
 
 namespace colsift {

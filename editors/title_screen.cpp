@@ -3,8 +3,8 @@
 #include <string>
 
 #include "editors/pages.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"

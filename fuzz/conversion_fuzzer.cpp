@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/parallel_converter.h"
+#include "engine/parallel_converter.h"
 #include "fuzz/fuzz_bytes.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/reference_model.h"

@@ -9,7 +9,7 @@
 #include "editors/stored_text.h"
 #include "fuzz/console_checks.h"
 #include "platform/run_error.h"
-#include "platform/step_number.h"
+#include "core/step_number.h"
 #include "screen/colour_map.h"
 #include "screen/keys.h"
 

@@ -1,4 +1,4 @@
-#include "platform/character_width.h"
+#include "text/character_width.h"
 
 #include <utf8proc.h>
 

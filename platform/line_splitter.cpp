@@ -1,4 +1,4 @@
-#include "platform/line_splitter.h"
+#include "text/line_splitter.h"
 
 #include <emmintrin.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/error_numbers.h"
-#include "platform/line_splitter.h"
+#include "text/line_splitter.h"
 #include "platform/posix_io.h"
 #include "platform/run_error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 
 #include <cstdint>
 #include <cstring>

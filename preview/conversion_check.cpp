@@ -4,12 +4,12 @@
 
 #include <utf8proc.h>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
 #include "convert/line_columns.h"
 #include "convert/word_cut.h"
-#include "convert/line_observer.h"
+#include "engine/line_observer.h"
 #include "preview/line_inspector.h"
 
 namespace colsift {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 #include "convert/line_columns.h"
 #include "convert/line_transform.h"
-#include "convert/text_case.h"
-#include "convert/text_decoder.h"
+#include "text/text_case.h"
+#include "text/text_decoder.h"
 
 namespace colsift {
 

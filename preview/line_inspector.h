@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
-#include "convert/line_observer.h"
-#include "convert/line_patterns.h"
-#include "convert/pattern_scanner.h"
+#include "engine/line_observer.h"
+#include "patterns/line_patterns.h"
+#include "patterns/pattern_scanner.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {

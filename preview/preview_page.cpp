@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/report_reader.h"
 #include "platform/run_error.h"
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 #include "preview/check_text.h"
 #include "preview/conversion_check.h"
 #include "preview/line_marks.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/line_observer.h"
-#include "convert/text_decoder.h"
+#include "engine/line_observer.h"
+#include "text/text_decoder.h"
 
 namespace colsift {
 namespace {

@@ -1,7 +1,7 @@
 #include "preview/screen_cells.h"
 
-#include "convert/ascii_text.h"
-#include "convert/text_decoder.h"
+#include "text/ascii_text.h"
+#include "text/text_decoder.h"
 #include "screen/cp437.h"
 #include "screen/display_cells.h"
 

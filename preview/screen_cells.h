@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/code_page.h"
+#include "text/code_page.h"
 
 namespace colsift {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/text_decoder.h"
+#include "text/text_decoder.h"
 #include "platform/report_reader.h"
 
 namespace colsift {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/character_width.h"
+#include "text/character_width.h"
 #include "screen/screen_model.h"
 
 namespace colsift {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/run_error.h"
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 namespace {

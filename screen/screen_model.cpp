@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/character_width.h"
+#include "text/character_width.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 #include "screen/cp437.h"

@@ -1,4 +1,4 @@
-#include "settings/code_page.h"
+#include "text/code_page.h"
 
 #include <array>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "settings/code_page.h"
+#include "text/code_page.h"
 
 namespace colsift {
 

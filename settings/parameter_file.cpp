@@ -1,9 +1,9 @@
 #include "settings/parameter_file.h"
 
 #include "platform/files.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
-#include "platform/text_trim.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_trim.h"
+#include "text/text_trim.h"
 
 namespace colsift {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/destination.h"
-#include "platform/step_number.h"
-#include "platform/step_table.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
 
 namespace colsift {
 

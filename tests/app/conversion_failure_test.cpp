@@ -12,7 +12,7 @@
 #include "app/quit_program.h"
 #include "convert/conversion_failure.h"
 #include "platform/error_numbers.h"
-#include "platform/step_table.h"
+#include "core/step_table.h"
 #include "run_test_support.h"
 #include "tests/support/failing_allocation.h"
 

@@ -16,7 +16,7 @@
 #include "platform/destination.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
-#include "platform/step_number.h"
+#include "core/step_number.h"
 #include "screen/keys.h"
 #include "screen/virtual_console.h"
 #include "tests/support/temp_directory.h"

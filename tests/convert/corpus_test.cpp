@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "platform/files.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/memory_streams.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "platform/run_error.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/reference_model.h"

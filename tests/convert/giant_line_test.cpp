@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/chunk_seams.h"
-#include "convert/parallel_converter.h"
+#include "engine/chunk_seams.h"
+#include "engine/parallel_converter.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/settings_builder.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/chunk_seams.h"
-#include "convert/group_summary.h"
+#include "engine/chunk_seams.h"
+#include "engine/group_summary.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/type_codes.h"
 #include "tests/support/random_choices.h"

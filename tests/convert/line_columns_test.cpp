@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace colsift {
 namespace {

@@ -1,6 +1,6 @@
 // Exclusion phrases and trigger texts as regular expressions: what they match, what is refused
 // and with which message, and that no pattern makes a line slow.
-#include "convert/line_patterns.h"
+#include "patterns/line_patterns.h"
 
 #include <gtest/gtest.h>
 

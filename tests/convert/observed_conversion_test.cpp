@@ -1,13 +1,13 @@
 // Observers of the engine: what they are told of each line, where a run that can't go on ends,
 // and a run that starts in the middle of a report.
-#include "convert/line_observer.h"
+#include "engine/line_observer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/step_number.h"
+#include "core/step_number.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/settings_builder.h"

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "convert/parallel_converter.h"
+#include "engine/parallel_converter.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
 #include "tests/convert/engine_runner.h"

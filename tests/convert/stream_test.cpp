@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error_numbers.h"
-#include "platform/step_number.h"
+#include "core/step_number.h"
 #include "tests/convert/allocation_counter.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"

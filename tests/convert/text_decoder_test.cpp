@@ -1,6 +1,6 @@
 // The decoder of reports in their code pages: each page's letters and box drawing, the marks
 // at a report's start, bad bytes as U+FFFD, and blocks cut at every place.
-#include "convert/text_decoder.h"
+#include "text/text_decoder.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>

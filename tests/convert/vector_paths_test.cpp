@@ -11,9 +11,9 @@
 
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
-#include "convert/pattern_scanner.h"
+#include "patterns/pattern_scanner.h"
 #include "convert/value_copy.h"
-#include "convert/vector_level.h"
+#include "kernels/vector_level.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/reference_model.h"
 #include "tests/convert/settings_builder.h"

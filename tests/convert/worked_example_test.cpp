@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "platform/files.h"
 #include "settings/parameter_file.h"
 #include "tests/convert/memory_streams.h"

@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "convert/line_converter.h"
-#include "convert/parallel_converter.h"
-#include "convert/worker_start.h"
+#include "engine/report_conversion.h"
+#include "engine/parallel_converter.h"
+#include "engine/worker_start.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/settings_builder.h"
 #include "tests/support/failing_allocation.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/step_number.h"
+#include "core/step_number.h"
 #include "screen/colour_map.h"
 #include "screen/keys.h"
 #include "screen/screen_model.h"

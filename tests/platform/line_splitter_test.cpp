@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_splitter.h"
+#include "text/line_splitter.h"
 
 namespace colsift::lines {
 namespace {

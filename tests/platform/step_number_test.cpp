@@ -1,4 +1,4 @@
-#include "platform/step_number.h"
+#include "core/step_number.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "convert/line_transform.h"
 #include "preview/check_text.h"
 

@@ -10,7 +10,7 @@
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "preview/preview_report.h"
 #include "platform/report_reader.h"
 #include "preview_output.h"

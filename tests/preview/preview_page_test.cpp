@@ -7,7 +7,7 @@
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
 #include "../editors/page_test_support.h"
-#include "convert/line_converter.h"
+#include "engine/report_conversion.h"
 #include "editors/pages.h"
 #include "editors/side_pages.h"
 #include "platform/report_reader.h"

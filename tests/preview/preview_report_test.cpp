@@ -12,9 +12,9 @@
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
-#include "convert/line_converter.h"
-#include "convert/line_observer.h"
-#include "convert/text_decoder.h"
+#include "engine/report_conversion.h"
+#include "engine/line_observer.h"
+#include "text/text_decoder.h"
 #include "platform/files.h"
 #include "preview/line_inspector.h"
 #include "preview_output.h"

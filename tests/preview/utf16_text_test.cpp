@@ -11,8 +11,8 @@
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
-#include "convert/line_observer.h"
-#include "convert/text_decoder.h"
+#include "engine/line_observer.h"
+#include "text/text_decoder.h"
 #include "platform/report_reader.h"
 #include "report_files.h"
 

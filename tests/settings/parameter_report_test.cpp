@@ -9,7 +9,7 @@
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
-#include "platform/step_number.h"
+#include "core/step_number.h"
 #include "settings/parameter_listing.h"
 #include "settings_builders.h"
 #include "tests/support/expect_run_error.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/run_error.h"
-#include "platform/step_number.h"
+#include "core/step_number.h"
 
 namespace colsift::testing {
 

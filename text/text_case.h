@@ -14,6 +14,13 @@ namespace colsift {
 // they are. The result may be longer or shorter in bytes than the text.
 void AppendUpperCase(std::string_view text, std::string& out);
 
+// The text with a to z turned into A to Z and every other byte unchanged.
+std::string UpperCased(std::string_view text);
+
+inline constexpr unsigned char UpperByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
 // The name says Unicode: editors/ has an ASCII UpperCase of the same signature, and two inline
 // definitions of one name would let the linker keep either.
 inline std::string UnicodeUpperCase(std::string_view text) {

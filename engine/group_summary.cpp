@@ -1,0 +1,94 @@
+#include "engine/group_summary.h"
+
+#include <algorithm>
+
+#include "engine/chunk_seams.h"
+#include "platform/run_error.h"
+
+namespace colsift {
+namespace {
+
+constexpr uint64_t kNone = UINT64_MAX;
+// The first window, a few hundred lines; each one after is twice the one before, so that a
+// range whose group rows are far apart takes few windows.
+constexpr uint64_t kFirstWindow = uint64_t{16} << 10;
+constexpr size_t kReadSize = size_t{64} << 10;
+
+// Output nobody reads: the summary's conversion writes no field.
+class DiscardBlocks : public BlockSink {
+ public:
+  void TakeBlock(OutputBuffer& block) override { block.clear(); }
+  void Write(const char*, size_t) override {}
+};
+
+// The settings with no field row: a conversion that only follows the group values.
+ConversionSettings WithoutFields(const ConversionSettings& settings) {
+  ConversionSettings groups_only = settings;
+  for (int row = 1; row <= kFieldRows; ++row) groups_only.FieldTable().Row(row) = TableRow{};
+  return groups_only;
+}
+
+}  // namespace
+
+GroupValues GroupSummary::After(const GroupValues& incoming) const {
+  GroupValues after = incoming;
+  for (size_t k = 0; k < after.size(); ++k) {
+    if ((set >> k) & 1u) after[k] = values[k];
+  }
+  return after;
+}
+
+GroupSummary GroupSummary::Then(const GroupSummary& later) const {
+  GroupSummary both;
+  both.set = static_cast<uint16_t>(set | later.set);
+  both.values = later.After(values);
+  both.usable = usable && later.usable;
+  return both;
+}
+
+GroupSummarizer::GroupSummarizer(const ConversionSettings& settings)
+    : converter_(WithoutFields(settings), ConvertBuffers{kReadSize, 4096}),
+      all_(static_cast<uint16_t>((1u << MakeConversionPlan(settings).groups.size()) - 1u)) {}
+
+GroupSummary GroupSummarizer::SummarizeLines(const ByteSource& file, uint64_t begin,
+                                             uint64_t end) {
+  RangeSource source(file, begin, end);
+  DiscardBlocks sink;
+  GroupSummary summary;
+  try {
+    converter_.RunPiece(source, sink, GroupValues{}, false);
+    summary.set = converter_.GroupsSet();
+    summary.values = converter_.Values();
+  } catch (const RunError&) {
+    summary.usable = false;
+  }
+  return summary;
+}
+
+GroupSummary GroupSummarizer::Summarize(const ByteSource& file, uint64_t begin, uint64_t end,
+                                        uint64_t size) {
+  GroupSummary summary;
+  uint64_t window_end = end;
+  uint64_t width = kFirstWindow;
+  while (window_end > begin && summary.usable && summary.set != all_) {
+    uint64_t window_begin = begin;
+    if (window_end - begin > width) {
+      window_begin = FindLineStart(file, window_end - width, window_end, size);
+      if (window_begin == kNone) {
+        width *= 2;  // one line fills the window
+        continue;
+      }
+    }
+    summary = SummarizeLines(file, window_begin, window_end).Then(summary);
+    window_end = window_begin;
+    width *= 2;
+  }
+  return summary;
+}
+
+GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource& file,
+                            uint64_t begin, uint64_t end, uint64_t size) {
+  return GroupSummarizer(settings).Summarize(file, begin, end, size);
+}
+
+}  // namespace colsift

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/report_conversion.h"
+
+namespace colsift {
+
+// How a conversion spreads over threads. The defaults suit real files; tests make the chunks
+// tiny to cross many chunk seams in a small input.
+struct ParallelPlan {
+  size_t threads = 2;                   // worker threads besides the calling one
+  uint64_t chunk_size = uint64_t{2} << 20;  // bytes of input each worker takes at a time
+  size_t held_output = size_t{3} << 20;     // output a chunk may hold before it must wait
+  ConvertBuffers buffers{size_t{1} << 20, size_t{256} << 10};
+};
+
+}  // namespace colsift

@@ -1,0 +1,74 @@
+#include "engine/report_conversion.h"
+
+#include "convert/line_builder.h"
+#include "engine/parallel_converter.h"
+#include "engine/stream_converter.h"
+
+namespace colsift {
+
+std::string NumericOnly(std::string_view value) {
+  std::string result(value.size() + 1, '\0');
+  result.resize(static_cast<size_t>(WriteNumericOnly(result.data(), value) - result.data()));
+  return result;
+}
+
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress) {
+  return ConvertStream(settings, source, sink, progress, ConvertBuffers{});
+}
+
+namespace {
+
+// A UTF-16 report is decoded as one stream before its lines are found: one pass.
+bool StartsAsUtf16(const ConversionSettings& settings, const ByteSource& source) {
+  if (settings.options.code_page != CodePage::kUnicode) return false;
+  unsigned char mark[2] = {0, 0};
+  size_t got = 0;
+  while (got < 2) {
+    const size_t more = source.ReadAt(got, reinterpret_cast<char*>(mark) + got, 2 - got);
+    if (more == 0) break;
+    got += more;
+  }
+  return got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
+}
+
+ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source, ByteSink& sink,
+                         const ProgressFn& progress, const ConvertBuffers& buffers,
+                         size_t requested_threads) {
+  // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
+  // filled down from the line above make every line depend on all before it: one pass.
+  if (source.CanReadAt() && source.SizeHint() > 0 && !settings.options.fill_down &&
+      !StartsAsUtf16(settings, source)) {
+    const auto size = static_cast<uint64_t>(source.SizeHint());
+    ParallelPlan plan;
+    plan.threads = ConversionThreads(size, requested_threads);
+    // On one thread too a file of more than a chunk converts on a worker, so that this thread's
+    // writing overlaps the converting.
+    if (plan.threads == 0 && size > plan.chunk_size) {
+      plan.threads = 1;
+      // Blocks as large as a conversion on this thread writes: fewer hand-overs to wake it.
+      plan.buffers = buffers;
+    }
+    if (plan.threads > 0) {
+      plan.chunk_size = ChunkSize(size, plan.threads);
+      return ConvertInParallel(settings, source, sink, progress, plan);
+    }
+  }
+  StreamConverter converter(settings, buffers);
+  return converter.Run(source, sink, progress);
+}
+
+}  // namespace
+
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress, size_t threads) {
+  return Convert(settings, source, sink, progress, ConvertBuffers{}, threads);
+}
+
+ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
+                               ByteSink& sink, const ProgressFn& progress,
+                               const ConvertBuffers& buffers) {
+  return Convert(settings, source, sink, progress, buffers, 0);
+}
+
+}  // namespace colsift

@@ -1,0 +1,351 @@
+#include "engine/stream_converter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/ascii_text.h"
+#include "convert/header_line.h"
+#include "text/text_case.h"
+#include "platform/run_error.h"
+#include "core/step_number.h"
+#include "core/step_table.h"
+
+namespace colsift {
+namespace {
+
+constexpr size_t kSmallestBlock = 64;
+// Bytes allocated past the input block, so that a line near its end may be read 16 or 32
+// bytes at a time beyond its last byte.
+constexpr size_t kReadSlack = 64;
+// Lines found by one pass of the scanner before they are converted.
+constexpr size_t kLineBatch = 64;
+
+// A report in UTF-16, read as UTF-8: its lines end in CR 00, so it is decoded before they are
+// split. Any other report passes through as it is read.
+class Utf16Source : public ByteSource {
+ public:
+  explicit Utf16Source(ByteSource& source) : source_(source), decoder_(CodePage::kUnicode) {}
+
+  size_t Read(char* buffer, size_t capacity) override {
+    if (!started_) Start(capacity);
+    while (pending_.size() == taken_ && !ended_) {
+      pending_.clear();
+      taken_ = 0;
+      if (!decoding_) {
+        const size_t got = source_.Read(buffer, capacity);
+        if (got == 0) ended_ = true;
+        return got;
+      }
+      block_.resize(capacity);
+      const size_t got = source_.Read(block_.data(), capacity);
+      raw_read_ += got;
+      if (got == 0) {
+        decoder_.Flush(pending_);
+        ended_ = true;
+      } else {
+        decoder_.Decode(std::string_view(block_.data(), got), pending_);
+      }
+    }
+    const size_t n = std::min(capacity, pending_.size() - taken_);
+    std::memcpy(buffer, pending_.data() + taken_, n);
+    taken_ += n;
+    return n;
+  }
+
+  bool Decoding() const { return decoding_; }
+  // The bytes of the report read so far, before decoding.
+  uint64_t RawRead() const { return raw_read_; }
+
+  // Reads the first bytes, which say whether the report is UTF-16.
+  void Start(size_t capacity) {
+    started_ = true;
+    pending_.resize(std::max(capacity, size_t{2}));
+    size_t got = 0;
+    while (got < 2) {
+      const size_t more = source_.Read(pending_.data() + got, pending_.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
+    raw_read_ = got;
+    pending_.resize(got);
+    const auto byte = [this](size_t i) { return static_cast<unsigned char>(pending_[i]); };
+    decoding_ = got >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
+                             (byte(0) == 0xFE && byte(1) == 0xFF));
+    if (!decoding_) return;  // the bytes read so far are handed out as they are
+    std::string decoded;
+    decoder_.Decode(pending_, decoded);
+    pending_ = std::move(decoded);
+  }
+
+ private:
+  ByteSource& source_;
+  TextDecoder decoder_;
+  bool started_ = false;
+  bool decoding_ = false;
+  bool ended_ = false;
+  std::string pending_;  // bytes to hand out from taken_ on
+  size_t taken_ = 0;
+  std::string block_;
+  uint64_t raw_read_ = 0;
+};
+
+// Drops the zero bytes of the range in place; returns its new size.
+size_t DropZeroBytes(char* data, size_t size) {
+  char* zero = static_cast<char*>(std::memchr(data, 0, size));
+  if (zero == nullptr) return size;
+  return static_cast<size_t>(std::remove(zero, data + size, '\0') - data);
+}
+
+}  // namespace
+
+StreamConverter::StreamConverter(const ConversionSettings& settings,
+                                 const ConvertBuffers& buffers)
+    : plan_(MakeConversionPlan(settings)),
+      scanner_(plan_.patterns),
+      builder_(plan_),
+      long_line_(plan_, scanner_),
+      transform_(settings.options),
+      header_(HeaderLine(TextsInUtf8(settings))),
+      write_size_(std::max(buffers.write_size, size_t{1})),
+      input_(new char[std::max(buffers.read_size, kSmallestBlock) + kReadSlack]),
+      capacity_(std::max(buffers.read_size, kSmallestBlock)),
+      output_(write_size_ + 4096) {
+  if (plan_.line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_.line_patterns);
+  if (settings.options.code_page != CodePage::kBytes) {
+    decoder_ = std::make_unique<TextDecoder>(settings.options.code_page);
+  }
+}
+
+ConversionCounts StreamConverter::Run(ByteSource& source, ByteSink& sink,
+                                      const ProgressFn& progress) {
+  StepScope scope(step::kConversion);
+  output_.Append(header_);
+  ConvertReport(source, sink, progress);
+  return counts_;
+}
+
+void StreamConverter::ConvertReport(ByteSource& source, ByteSink& sink,
+                                    const ProgressFn& progress) {
+  if (plan_.options.code_page != CodePage::kUnicode) {
+    Convert(source, sink, progress);
+    return;
+  }
+  Utf16Source text(source);
+  text.Start(capacity_);
+  if (!text.Decoding()) {
+    Convert(text, sink, progress);
+    return;
+  }
+  // The stream decoder took the mark; what it gives starts inside the report.
+  decoder_->StartInsideReport();
+  // Progress and the count are of the report's own bytes, as its size is.
+  ProgressFn raw_progress;
+  if (progress) raw_progress = [&](uint64_t) { progress(text.RawRead()); };
+  Convert(text, sink, raw_progress);
+  counts_.bytes_read = text.RawRead();
+}
+
+ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
+                                           const GroupValues& incoming, bool first_piece) {
+  // What the last piece left behind; its buffers stay, so that a worker's pieces reuse them.
+  begin_ = end_ = 0;
+  splitter_ = lines::LineSplitter();
+  long_line_.Reset();
+  transform_.EndLine();
+  sink_failed_ = false;
+  output_.clear();
+  counts_ = ConversionCounts{};
+  builder_.SetValues(incoming);
+  if (decoder_) {
+    decoder_->Restart();
+    if (!first_piece) decoder_->StartInsideReport();
+  }
+  at_report_start_ = first_piece;
+  if (first_piece) output_.Append(header_);
+  blocks_ = &sink;
+  Convert(source, sink, {});
+  return counts_;
+}
+
+void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
+  try {
+    ReadAll(source, sink, progress);
+  } catch (const RunError&) {
+    // The lines converted before the failure stay in the output, unless the sink itself failed.
+    if (!sink_failed_) {
+      WriteOutput(sink);
+      sink.Flush();
+    }
+    throw;
+  }
+  WriteOutput(sink);
+  sink.Flush();
+}
+
+void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
+  const size_t capacity = capacity_;
+  // Reading into less than this would make too many small reads and moves.
+  const size_t least_free = capacity / 4;
+  for (;;) {
+    if (begin_ == end_) {
+      begin_ = end_ = 0;
+    } else if (capacity - end_ < least_free) {
+      if (begin_ == 0) {
+        // One unfinished line fills the buffer: stream it.
+        FeedLongLine(input_.get(), end_);
+        end_ = 0;
+      } else {
+        std::memmove(input_.get(), input_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+      }
+    }
+    const size_t got = source.Read(input_.get() + end_, capacity - end_);
+    if (got == 0) break;
+    counts_.bytes_read += got;
+    end_ += DropZeroBytes(input_.get() + end_, got);
+    TakeWholeLines(sink);
+    if (progress) progress(counts_.bytes_read);
+  }
+  // The last line may end at the end of the input.
+  if (begin_ < end_ || long_line_.Active()) {
+    EndLine(input_.get() + begin_, end_ - begin_, sink);
+    begin_ = end_;
+  }
+}
+
+void StreamConverter::TakeWholeLines(ByteSink& sink) {
+  const char* base = input_.get();
+  // The rest of a long line, and lines the options change, are taken one at a time.
+  while (begin_ < end_ && (long_line_.Active() || transform_.Active())) {
+    const lines::LineSplitter::Piece piece = splitter_.Next(base, begin_, end_);
+    if (!piece.ended) {
+      begin_ = piece.begin;
+      return;  // the line goes on in the next block
+    }
+    EndLine(base + piece.begin, piece.end - piece.begin, sink);
+    begin_ = piece.next;
+  }
+  // Lines read in place: found and tested in one pass a batch at a time.
+  ScannedLine lines[kLineBatch];
+  while (begin_ < end_) {
+    begin_ = splitter_.SkipPairedLf(base, begin_, end_);
+    size_t next = begin_;
+    const size_t found = scanner_.ScanLines(base, begin_, end_, lines, kLineBatch, next);
+    for (size_t k = 0; k < found; ++k) {
+      const ScannedLine& line = lines[k];
+      TakeLine(std::string_view(base + line.begin, line.size), line.facts, sink);
+    }
+    if (found > 0) {
+      // A CR that ends the block may yet be followed by its LF.
+      const ScannedLine& last = lines[found - 1];
+      splitter_.Ended(last.end_length == 1 && base[last.begin + last.size] == '\r');
+    }
+    begin_ = next;
+    if (found < kLineBatch) break;  // the rest is a line that goes on in the next block
+  }
+}
+
+void StreamConverter::EndLine(const char* data, size_t size, ByteSink& sink) {
+  if (long_line_.Active()) {
+    ++counts_.lines_read;
+    FeedLongLine(data, size);
+    const std::string_view prefix = long_line_.Prefix();
+    const bool written = Apply(prefix, long_line_.Facts(), prefix.data() + prefix.size());
+    long_line_.Reset();
+    transform_.EndLine();
+    if (written) Written(sink);
+    return;
+  }
+  const std::string_view line =
+      transform_.Active() ? transform_.Piece(data, size) : std::string_view(data, size);
+  LineFacts facts;
+  facts.printable = HasPrintable(line.data(), line.size());
+  if (facts.printable && !scanner_.Empty()) scanner_.Scan(line.data(), line.size(), facts);
+  transform_.EndLine();
+  if (transform_.Active()) {
+    // The transformed line may be a copy with nothing readable after it.
+    ++counts_.lines_read;
+    if (Apply(line, facts, line.data() + line.size())) Written(sink);
+    return;
+  }
+  TakeLine(line, facts, sink);
+}
+
+void StreamConverter::TakeLine(std::string_view line, const LineFacts& facts, ByteSink& sink) {
+  ++counts_.lines_read;
+  // Past a line read in place lie the rest of the block and the slack.
+  if (Apply(line, facts, input_.get() + capacity_ + kReadSlack)) Written(sink);
+}
+
+void StreamConverter::Written(ByteSink& sink) {
+  ++counts_.lines_written;
+  if (output_.size() >= write_size_) WriteOutput(sink);
+}
+
+void StreamConverter::FeedLongLine(const char* data, size_t size) {
+  if (!transform_.Active()) {
+    long_line_.Feed(data, size);
+    return;
+  }
+  const std::string_view piece = transform_.Piece(data, size);
+  long_line_.Feed(piece.data(), piece.size());
+}
+
+bool StreamConverter::Apply(std::string_view line, const LineFacts& scanned,
+                            const char* readable_end) {
+  if (decoder_ && (at_report_start_ || !IsAscii(line))) return ApplyDecoded(line);
+  LineFacts facts = scanned;
+  if (matcher_ && facts.printable && !facts.excluded) {
+    TakePatternHits(plan_, matcher_->Match(line), facts);
+  }
+  if (observer_ != nullptr) return Observed(line, facts, readable_end);
+  return builder_.Apply(line, facts, output_, readable_end);
+}
+
+bool StreamConverter::ApplyDecoded(std::string_view line) {
+  const size_t replaced = decoder_->Replaced();
+  decoded_.clear();
+  decoder_->Decode(line, decoded_);
+  decoder_->Flush(decoded_);
+  if (at_report_start_) {
+    decoder_->StartInsideReport();
+    at_report_start_ = false;
+  }
+  const std::string_view text = decoded_;
+  LineFacts facts;
+  facts.printable = HasVisibleCharacter(text);
+  if (facts.printable && !scanner_.Empty()) {
+    // The plain texts are upper-cased the same way.
+    upper_.clear();
+    AppendUpperCase(text, upper_);
+    scanner_.Scan(upper_.data(), upper_.size(), facts);
+  }
+  if (matcher_ && facts.printable && !facts.excluded) {
+    TakePatternHits(plan_, matcher_->Match(text), facts);
+  }
+  columns_.Measure(text);
+  if (observer_ != nullptr) {
+    decoded_line_ = true;
+    replaced_line_ = decoder_->Replaced() != replaced;
+    const bool wrote = Observed(text, facts, text.data() + text.size());
+    decoded_line_ = replaced_line_ = false;
+    return wrote;
+  }
+  return builder_.ApplyColumns(text, columns_, facts, output_);
+}
+
+void StreamConverter::WriteOutput(ByteSink& sink) {
+  if (output_.empty()) return;
+  const size_t size = output_.size();
+  sink_failed_ = true;  // cleared once the sink has taken the block
+  if (blocks_ != nullptr) {
+    blocks_->TakeBlock(output_);
+  } else {
+    sink.Write(output_.data(), size);
+  }
+  sink_failed_ = false;
+  output_.clear();
+}
+
+}  // namespace colsift

@@ -1,0 +1,15 @@
+// The line builder's writer of data lines for AVX2 processors.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#include "kernels/line_writer.h"
+
+#define COLSIFT_KERNEL_AVX2 1
+#include "kernels/kernel_target_begin.h"
+#include "kernels/byte_classes.h"
+#include "kernels/line_writer.inc"
+#include "kernels/kernel_target_end.h"
