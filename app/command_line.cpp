@@ -121,13 +121,15 @@ struct LongOptionParser {
       return;
     }
     if (equals != std::string::npos &&
-        (name == "quiet" || name == "check" || name == "mono" || name == "quick" || name == "help" ||
-         name == "version")) {
+        (name == "quiet" || name == "check" || name == "propose" || name == "mono" ||
+         name == "quick" || name == "help" || name == "version")) {
       Fail("option --" + name + " takes no value");
     } else if (name == "quiet") {
       line.quiet = true;
     } else if (name == "check") {
       line.check = true;
+    } else if (name == "propose") {
+      line.propose = true;
     } else if (name == "mono") {
       line.force_mono = true;
     } else if (name == "quick") {
@@ -194,6 +196,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Fail("--check reads its input twice: name a file, not \"-\"");
   }
 
+  if (line.propose && (!options.params_given || !line.input_override)) {
+    options.Fail("--propose needs the report (--input=FILE) and a new parameter file "
+                 "(--params=FILE)");
+  } else if (line.propose && line.input_override == "-") {
+    options.Fail("--propose reads its report by name: name a file, not \"-\"");
+  } else if (line.propose && line.check) {
+    options.Fail("give either --propose or --check");
+  }
+
   if (options.help) {
     line.action = CommandLine::Action::kHelp;
   } else if (options.version) {
@@ -241,6 +252,9 @@ std::string UsageText() {
          "\n"
          "  --check         print a check of the conversion (lines read, blank, excluded,\n"
          "                  group id lines, written, suspect values); no output is written\n"
+         "  --propose       with --input=REPORT and --params=NEW.PAR: write a new\n"
+         "                  parameter file holding a description proposed from the\n"
+         "                  report, and print it with the reasons; nothing is converted\n"
          "  --quiet         draw no screen, even in a terminal (for batch loops)\n"
          "  --threads=N     convert a report file on N threads (1: on one); by default\n"
          "                  on the cores the program may use, for files of 16 MiB or more\n"

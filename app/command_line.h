@@ -29,6 +29,9 @@ struct CommandLine {
   std::optional<std::string> output_override;
   // --check: print what the conversion would do, without opening or emptying the output.
   bool check = false;
+  // --propose: write a new parameter file (the --params name) holding a description proposed
+  // from the report that --input names, and print it; nothing is converted.
+  bool propose = false;
   bool quiet = false;  // --quiet: headless even in a terminal
   // --threads=N: convert on N threads (1: on one); 0 lets the program choose.
   size_t threads = 0;

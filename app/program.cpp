@@ -20,8 +20,8 @@ void WriteError(const std::string& message) {
 
 // Nothing may be drawn when a script or a pipe is on either end, or when asked for quiet.
 bool WantsHeadless(const CommandLine& line) {
-  return line.quiet || line.check || line.UsesStandardStreams() || !isatty(STDIN_FILENO) ||
-         !isatty(STDOUT_FILENO);
+  return line.quiet || line.check || line.propose || line.UsesStandardStreams() ||
+         !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
 }
 
 constexpr const char* kNeedsTerminal =

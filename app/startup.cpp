@@ -8,6 +8,7 @@
 #include "app/convert_file.h"
 #include "app/error_recovery.h"
 #include "app/program.h"
+#include "app/propose_run.h"
 #include "app/quit_program.h"
 #include "app/run_flow.h"
 #include "app/run_pages.h"
@@ -125,6 +126,7 @@ void StartProgram(RunContext& context, const CommandLine& line) {
     HandleRunError(context, error);
     QuitProgram(context.console, kExitFailure);
   }
+  if (line.propose) RunProposal(context, line);
   if (context.batch_run) RunUnattended(context);
   RunFlow(context, FlowState::kParameterPrompt);
 }
