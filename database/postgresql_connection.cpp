@@ -18,11 +18,19 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
-std::string TrimmedMessage(std::string message) {
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
-    message.pop_back();
+// libpq's message on one line, as every failure is shown: its line breaks and the tabs after
+// them become one blank.
+std::string TrimmedMessage(std::string_view message) {
+  std::string line;
+  for (char c : message) {
+    if (c == '\n' || c == '\t') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += c;
+    }
   }
-  return message;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 std::string ResultMessage(const PGresult* result) {
