@@ -372,7 +372,8 @@ ColumnLayout FindColumns(std::vector<ReportLine>& lines) {
     if (line.role != LineRole::kOther || (n < first_data[line.stretch] && !HasDigit(line))) {
       continue;
     }
-    if (Fits(line, columns, first_classes)) {
+    // A total fits the columns it adds up, but it is no data line.
+    if (Fits(line, columns, first_classes) && TotalWordOf(line).empty()) {
       line.role = LineRole::kData;
       data.push_back(&line);
       width = std::max(width, line.cells.size());

@@ -13,24 +13,11 @@ constexpr size_t kWidth = kPhraseWidth;
 bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsTotalWord(std::string_view word) {
-  static constexpr std::string_view kWords[] = {"TOTAL", "TOTALS", "SUBTOTAL", "SUB-TOTAL",
-                                                "GRAND", "COUNT", "TOTAL:", "COUNT:"};
-  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
-}
-
 // A line that a total stands on: a total word, or numbers alone.
 bool IsTotalLine(const ReportLine& line, std::string& reason) {
-  size_t i = 0;
-  const std::string& upper = line.upper;
-  while (i < upper.size()) {
-    while (i < upper.size() && upper[i] == ' ') ++i;
-    const size_t begin = i;
-    while (i < upper.size() && upper[i] != ' ') ++i;
-    if (IsTotalWord(std::string_view(upper).substr(begin, i - begin))) {
-      reason = "a total line: " + upper.substr(begin, i - begin);
-      return true;
-    }
+  if (const std::string word = TotalWordOf(line); !word.empty()) {
+    reason = "a total line: " + word;
+    return true;
   }
   if (!line.chunks.empty() &&
       std::all_of(line.chunks.begin(), line.chunks.end(), [](const Chunk& c) { return c.number; })) {

@@ -94,12 +94,12 @@ void TakeColumns(Proposal& proposal, const ColumnLayout& layout) {
                                             ? "word " + std::to_string(column.begin + 1)
                                             : "words " + std::to_string(column.begin + 1) + " on")
                                      : Columns(column.begin, column.end);
-    std::string reason = where + ", " + (column.type == kTypeNumeric ? "N" : "C") + ": ";
-    if (column.signed_values > 0) {
-      reason += "signs: " + std::to_string(column.signed_values) + " of " +
-                std::to_string(column.numbers) + " values end in -, CR or stand in ()";
+    std::string reason = where + ", " + (column.type == kTypeNumeric ? "N" : "C");
+    if (column.type == kTypeNumeric && column.signed_values > 0) {
+      reason += ", signs: " + std::to_string(column.signed_values) + " of " +
+                std::to_string(column.numbers) + " values end in -, CR or DR or stand in ()";
     } else {
-      reason += column.reason;
+      reason += ": " + column.reason;
     }
     proposal.items.push_back({Kind::kField, static_cast<int>(number), label, reason,
                               column.confidence});
@@ -173,9 +173,11 @@ void RunCheck(Proposal& proposal, const ReportSample& sample,
                              "the first line " + std::to_string(layout.first_crossing));
   }
   if (check.written * 2 < nonblank) {
-    check.findings.push_back("the proposal leaves most lines unwritten: " +
+    check.findings.push_back("most lines are not written: " +
                              std::to_string(nonblank - check.written) + " of " +
-                             std::to_string(nonblank) + " lines that are not blank");
+                             std::to_string(nonblank) + " lines that are not blank (" +
+                             std::to_string(check.excluded) + " excluded, " +
+                             std::to_string(check.group_lines) + " group lines)");
   }
 }
 

@@ -116,6 +116,24 @@ bool IsDitto(std::string_view value) {
   return value == "\"" || value == "''" || UpperAscii(value) == "DITTO";
 }
 
+std::string TotalWordOf(const ReportLine& line) {
+  static constexpr std::string_view kWords[] = {"TOTAL",  "TOTALS", "SUBTOTAL", "SUB-TOTAL",
+                                                "GRAND",  "COUNT",  "TOTAL:",   "COUNT:",
+                                                "TOTALS:"};
+  const std::string& upper = line.upper;
+  size_t i = 0;
+  while (i < upper.size()) {
+    while (i < upper.size() && upper[i] == ' ') ++i;
+    const size_t begin = i;
+    while (i < upper.size() && upper[i] != ' ') ++i;
+    const std::string_view word = std::string_view(upper).substr(begin, i - begin);
+    if (std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords)) {
+      return std::string(word);
+    }
+  }
+  return {};
+}
+
 std::vector<ReportLine> ReadLines(const std::vector<std::string>& lines,
                                   const std::vector<size_t>& stretch_starts, CodePage code_page) {
   std::vector<ReportLine> read(lines.size());

@@ -53,6 +53,10 @@ bool IsDitto(std::string_view value);
 std::string_view Trimmed(std::string_view text);
 std::string UpperAscii(std::string_view text);
 
+// The word of a total line the line holds (TOTAL, SUBTOTAL, GRAND, COUNT), upper-cased; empty
+// when it holds none.
+std::string TotalWordOf(const ReportLine& line);
+
 // The lines of the sample read for columns, with their chunks, shapes and keys, as the
 // conversion sees them with form feeds dropped and tabs expanded (the proposal switches both
 // on when the report holds them); roles are left kBlank, kRule or kOther.
