@@ -1,5 +1,7 @@
 #include "convert/conversion_plan.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <mutex>
 
@@ -125,7 +127,18 @@ ConversionSettings TextsInUtf8(const ConversionSettings& settings) {
   return decoded;
 }
 
+namespace {
+std::atomic<uint64_t> plans_made{0};
+}  // namespace
+
+uint64_t ConversionPlansMade() { return plans_made.load(std::memory_order_relaxed); }
+
+SharedPlan MakeSharedPlan(const ConversionSettings& settings) {
+  return std::make_shared<const ConversionPlan>(MakeConversionPlan(settings));
+}
+
 ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
+  plans_made.fetch_add(1, std::memory_order_relaxed);
   const ConversionSettings settings = TextsInUtf8(given);
   const bool unicode = settings.options.code_page != CodePage::kBytes;
   const auto upper = [unicode](std::string_view text) {
@@ -133,6 +146,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
   };
   ConversionPlan plan;
   plan.options = settings.options;
+  plan.texts = settings;
   plan.column_of_row.fill(-1);
   auto note_reach = [&plan](int32_t start, int32_t length) {
     // The last column a cut can touch; 32767 + 32767 still fits an int32.

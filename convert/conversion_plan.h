@@ -59,6 +59,8 @@ struct ConversionPlan {
   size_t prefix_needed = 0;          // bytes of a line that any cut can reach
   size_t longest_pattern = 0;
   ConversionOptions options;         // how values are written and group values kept
+  // The settings with their texts decoded into UTF-8 (TextsInUtf8), for the header line.
+  ConversionSettings texts;
 
   // The first of the `triggered` group columns (bit k: column k) that can't be cut, or -1
   // when a line triggering them all is converted.
@@ -70,6 +72,15 @@ struct ConversionPlan {
 // taken as TextsInUtf8 gives them, and phrases and triggers upper-cased by Unicode's simple
 // case mapping.
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);
+
+// A plan made once at the front door of a run and shared, read-only, by everything that works
+// on the run's lines: every worker, every summary of a chunk, every observer.
+using SharedPlan = std::shared_ptr<const ConversionPlan>;
+SharedPlan MakeSharedPlan(const ConversionSettings& settings);
+
+// How many plans MakeConversionPlan has made in this process, so that tests can see a run make
+// only one.
+uint64_t ConversionPlansMade();
 
 // The settings with their phrases, group id texts and field descriptions, kept in the report's
 // code page, decoded into UTF-8 as the report's lines are; the same settings with bytes as

@@ -1,6 +1,8 @@
 #include "engine/group_summary.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "engine/chunk_seams.h"
 #include "platform/run_error.h"
@@ -22,12 +24,6 @@ class DiscardBlocks : public BlockSink {
 };
 
 // The settings with no field row: a conversion that only follows the group values.
-ConversionSettings WithoutFields(const ConversionSettings& settings) {
-  ConversionSettings groups_only = settings;
-  for (int row = 1; row <= kFieldRows; ++row) groups_only.FieldTable().Row(row) = TableRow{};
-  return groups_only;
-}
-
 }  // namespace
 
 GroupValues GroupSummary::After(const GroupValues& incoming) const {
@@ -46,9 +42,17 @@ GroupSummary GroupSummary::Then(const GroupSummary& later) const {
   return both;
 }
 
-GroupSummarizer::GroupSummarizer(const ConversionSettings& settings)
-    : converter_(WithoutFields(settings), ConvertBuffers{kReadSize, 4096}),
-      all_(static_cast<uint16_t>((1u << MakeConversionPlan(settings).groups.size()) - 1u)) {}
+SharedPlan GroupsOnlyPlan(const ConversionPlan& plan) {
+  auto groups_only = std::make_shared<ConversionPlan>(plan);
+  groups_only->fields.clear();
+  // The header is written into nothing; its field descriptions are not needed either.
+  for (int row = 1; row <= kFieldRows; ++row) groups_only->texts.FieldTable().Row(row) = TableRow{};
+  return groups_only;
+}
+
+GroupSummarizer::GroupSummarizer(SharedPlan groups_only)
+    : all_(static_cast<uint16_t>((1u << groups_only->groups.size()) - 1u)),
+      converter_(std::move(groups_only), ConvertBuffers{kReadSize, 4096}) {}
 
 GroupSummary GroupSummarizer::SummarizeLines(const ByteSource& file, uint64_t begin,
                                              uint64_t end) {
@@ -88,7 +92,7 @@ GroupSummary GroupSummarizer::Summarize(const ByteSource& file, uint64_t begin, 
 
 GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource& file,
                             uint64_t begin, uint64_t end, uint64_t size) {
-  return GroupSummarizer(settings).Summarize(file, begin, end, size);
+  return GroupSummarizer(GroupsOnlyPlan(*MakeSharedPlan(settings))).Summarize(file, begin, end, size);
 }
 
 }  // namespace colsift

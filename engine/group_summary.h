@@ -30,7 +30,8 @@ struct GroupSummary {
 // alone and keeps its buffers from range to range (a worker's, for its chunks).
 class GroupSummarizer {
  public:
-  explicit GroupSummarizer(const ConversionSettings& settings);
+  // `groups_only`: the run's plan without its fields (GroupsOnlyPlan).
+  explicit GroupSummarizer(SharedPlan groups_only);
 
   // The summary of the lines of [begin, end) of `file` (both line starts; `size` the file's),
   // taken from the end backwards a growing window at a time until every group column is
@@ -40,11 +41,14 @@ class GroupSummarizer {
  private:
   GroupSummary SummarizeLines(const ByteSource& file, uint64_t begin, uint64_t end);
 
-  StreamConverter converter_;
   uint16_t all_;  // a bit for each group column
+  StreamConverter converter_;
 };
 
-// GroupSummarizer(settings).Summarize(file, begin, end, size).
+// The run's plan with no field cut: what a summary needs, sharing the run's compiled patterns.
+SharedPlan GroupsOnlyPlan(const ConversionPlan& plan);
+
+// GroupSummarizer of the plan of `settings`, Summarize(file, begin, end, size).
 GroupSummary SummarizeRange(const ConversionSettings& settings, const ByteSource& file,
                             uint64_t begin, uint64_t end, uint64_t size);
 

@@ -79,7 +79,7 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
                            LineObserver& observer, const GroupValues& incoming,
                            bool at_report_start, const FilledValues& filled) {
-  StreamConverter converter(settings, ConvertBuffers{});
+  StreamConverter converter(MakeSharedPlan(settings), ConvertBuffers{});
   DiscardSink sink;
   return converter.RunObserved(source, sink, incoming, filled, observer, at_report_start)
       .lines_read;

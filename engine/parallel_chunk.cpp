@@ -1,6 +1,7 @@
 #include "engine/parallel_chunk.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/chunk_seams.h"
 #include "convert/conversion_plan.h"
@@ -53,9 +54,9 @@ void Chunk::Reset(uint64_t chunk_index, std::vector<OutputBuffer>& spare) {
   worker_waiting = false;
 }
 
-ChunkBoard::ChunkBoard(const ConversionSettings& settings, const ByteSource& source,
+ChunkBoard::ChunkBoard(SharedPlan conversion, const ByteSource& source,
                        const ParallelPlan& plan)
-    : settings_(settings),
+    : conversion_(std::move(conversion)),
       source_(source),
       plan_(plan),
       size_(static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 0))) {
@@ -64,7 +65,8 @@ ChunkBoard::ChunkBoard(const ConversionSettings& settings, const ByteSource& sou
   plan_.held_output = std::max<size_t>(plan_.held_output, 1);
   chunk_count_ = std::max<uint64_t>((size_ + plan_.chunk_size - 1) / plan_.chunk_size, 1);
   // One worker takes the chunks in order: each one's incoming values are the last one's end.
-  summarize_ = plan_.threads > 1 && !MakeConversionPlan(settings).groups.empty();
+  summarize_ = plan_.threads > 1 && !conversion_->groups.empty();
+  if (summarize_) groups_only_ = GroupsOnlyPlan(*conversion_);
   // Two chunks a worker: one it converts while the other waits to be written.
   const uint64_t window = std::min<uint64_t>(2 * plan_.threads, chunk_count_);
   for (uint64_t i = 0; i < window; ++i) slots_.push_back(std::make_unique<Chunk>());
@@ -234,8 +236,8 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& co
   try {
     // Made for the worker's first chunk, inside its failure handling: a worker that can't
     // have them (out of memory) fails that chunk, as a failing line would.
-    if (!converter) converter = std::make_unique<StreamConverter>(settings_, plan_.buffers);
-    if (summarize_ && !summarizer) summarizer = std::make_unique<GroupSummarizer>(settings_);
+    if (!converter) converter = std::make_unique<StreamConverter>(conversion_, plan_.buffers);
+    if (summarize_ && !summarizer) summarizer = std::make_unique<GroupSummarizer>(groups_only_);
     uint64_t begin = 0;
     uint64_t end = 0;
     const bool open = FindRange(chunk.index, begin, end);

@@ -65,8 +65,8 @@ struct alignas(64) Chunk {
 // The chunks in flight, the worker threads and the writer's in-order writing.
 class ChunkBoard {
  public:
-  ChunkBoard(const ConversionSettings& settings, const ByteSource& source,
-             const ParallelPlan& plan);
+  // `conversion`: the run's plan, which every worker shares.
+  ChunkBoard(SharedPlan conversion, const ByteSource& source, const ParallelPlan& plan);
   ~ChunkBoard();
 
   // Starts the workers; returns how many could be started (a thread the system refuses is
@@ -111,7 +111,8 @@ class ChunkBoard {
   void MaybeReport(const ProgressFn& progress, uint64_t done);
 
   // Set before Start and only read after.
-  const ConversionSettings& settings_;
+  SharedPlan conversion_;   // the run's plan, shared by every worker's converter
+  SharedPlan groups_only_;  // the plan of the summaries; null without them
   const ByteSource& source_;
   ParallelPlan plan_;
   uint64_t size_;

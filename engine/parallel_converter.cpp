@@ -54,21 +54,28 @@ uint64_t ChunkSize(uint64_t size, size_t threads) {
 
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
+                                   const ParallelPlan& plan) {
+  StepScope scope(step::kConversion);
+  return ConvertInParallel(MakeSharedPlan(settings), source, sink, progress, plan);
+}
+
+ConversionCounts ConvertInParallel(const SharedPlan& conversion, const ByteSource& source,
+                                   ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& asked) {
   StepScope scope(step::kConversion);
   ParallelPlan plan = asked;
-  if (settings.options.fill_down) {
+  if (conversion->options.fill_down) {
     // A filled value may come from any line above: the whole file is one chunk on one worker,
     // which still lets this thread write while it converts.
     plan.threads = 1;
     plan.chunk_size = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 1)), 1);
   }
-  ChunkBoard board(settings, source, plan);
+  ChunkBoard board(conversion, source, plan);
   if (board.Start() == 0) {
     // No thread could be started: this one converts the whole input alone, to the same bytes.
     board.Stop();
     RangeSource whole(source, 0, static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 0)));
-    StreamConverter converter(settings, plan.buffers);
+    StreamConverter converter(conversion, plan.buffers);
     return converter.Run(whole, sink, progress);
   }
   ConversionCounts counts;

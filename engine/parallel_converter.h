@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/conversion_plan.h"
 #include "engine/chunk_seams.h"
 #include "engine/report_conversion.h"
 #include "engine/parallel_plan.h"
@@ -29,6 +30,11 @@ uint64_t ChunkSize(uint64_t size, size_t threads);
 // whose values may come from any line above, the whole source is one chunk on one worker.
 // Workers that the system can't start are done without; with none, the calling thread converts
 // the whole source alone. A failure of any kind on a worker is rethrown here as it was thrown.
+// `conversion`: the run's plan, made once and shared by every worker.
+ConversionCounts ConvertInParallel(const SharedPlan& conversion, const ByteSource& source,
+                                   ByteSink& sink, const ProgressFn& progress,
+                                   const ParallelPlan& plan);
+// ConvertInParallel with the plan of `settings`.
 ConversionCounts ConvertInParallel(const ConversionSettings& settings, const ByteSource& source,
                                    ByteSink& sink, const ProgressFn& progress,
                                    const ParallelPlan& plan);

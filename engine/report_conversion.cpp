@@ -35,6 +35,8 @@ bool StartsAsUtf16(const ConversionSettings& settings, const ByteSource& source)
 ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source, ByteSink& sink,
                          const ProgressFn& progress, const ConvertBuffers& buffers,
                          size_t requested_threads) {
+  // The one plan of the run: its texts decoded and its patterns compiled here, once.
+  const SharedPlan conversion = MakeSharedPlan(settings);
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
   // filled down from the line above make every line depend on all before it: one pass.
   if (source.CanReadAt() && source.SizeHint() > 0 && !settings.options.fill_down &&
@@ -51,10 +53,10 @@ ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source,
     }
     if (plan.threads > 0) {
       plan.chunk_size = ChunkSize(size, plan.threads);
-      return ConvertInParallel(settings, source, sink, progress, plan);
+      return ConvertInParallel(conversion, source, sink, progress, plan);
     }
   }
-  StreamConverter converter(settings, buffers);
+  StreamConverter converter(conversion, buffers);
   return converter.Run(source, sink, progress);
 }
 

@@ -98,21 +98,21 @@ size_t DropZeroBytes(char* data, size_t size) {
 
 }  // namespace
 
-StreamConverter::StreamConverter(const ConversionSettings& settings,
-                                 const ConvertBuffers& buffers)
-    : plan_(MakeConversionPlan(settings)),
+StreamConverter::StreamConverter(SharedPlan plan, const ConvertBuffers& buffers)
+    : shared_plan_(std::move(plan)),
+      plan_(*shared_plan_),
       scanner_(plan_.patterns),
       builder_(plan_),
       long_line_(plan_, scanner_),
-      transform_(settings.options),
-      header_(HeaderLine(TextsInUtf8(settings))),
+      transform_(plan_.options),
+      header_(HeaderLine(plan_.texts)),
       write_size_(std::max(buffers.write_size, size_t{1})),
       input_(new char[std::max(buffers.read_size, kSmallestBlock) + kReadSlack]),
       capacity_(std::max(buffers.read_size, kSmallestBlock)),
       output_(write_size_ + 4096) {
   if (plan_.line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_.line_patterns);
-  if (settings.options.code_page != CodePage::kBytes) {
-    decoder_ = std::make_unique<TextDecoder>(settings.options.code_page);
+  if (plan_.options.code_page != CodePage::kBytes) {
+    decoder_ = std::make_unique<TextDecoder>(plan_.options.code_page);
   }
 }
 

@@ -33,7 +33,7 @@ class BlockSink : public ByteSink {
 // large buffer that goes to the sink in blocks.
 class StreamConverter {
  public:
-  StreamConverter(const ConversionSettings& settings, const ConvertBuffers& buffers);
+  StreamConverter(SharedPlan plan, const ConvertBuffers& buffers);
 
   ConversionCounts Run(ByteSource& source, ByteSink& sink, const ProgressFn& progress);
 
@@ -79,7 +79,8 @@ class StreamConverter {
   // Apply, with the decision handed to observer_.
   bool Observed(std::string_view line, const LineFacts& facts, const char* readable_end);
 
-  ConversionPlan plan_;
+  SharedPlan shared_plan_;       // keeps plan_ alive
+  const ConversionPlan& plan_;
   PatternScanner scanner_;
   std::unique_ptr<PatternMatcher> matcher_;  // with the patterns option
   LineBuilder builder_;
