@@ -140,11 +140,21 @@ std::string AsSeen(const std::string& read, const ConversionOptions& options) {
   return expanded;
 }
 
+// The header names: a group by its trigger without the blanks and colons that end it (GROUPn
+// when nothing is left or the trigger is a pattern with operators), a field by its
+// description (FIELDn without one); a name met before in any letter case takes " 2", " 3", ...
 std::string Header(const ConversionSettings& settings) {
   std::vector<std::string> names;
   for (int row = 1; row <= 10; ++row) {
-    const std::string trigger = Trim(settings.GroupIdTable().Row(row).text);
-    if (!trigger.empty()) names.push_back(Text(trigger, settings.options));
+    std::string trigger = Trim(settings.GroupIdTable().Row(row).text);
+    if (trigger.empty()) continue;
+    const bool pattern = settings.options.patterns &&
+                         trigger.find_first_of(".[]()*+?{}|^$\\") != std::string::npos;
+    while (!trigger.empty() && (trigger.back() == ':' || trigger.back() == ' ')) {
+      trigger.pop_back();
+    }
+    names.push_back(trigger.empty() || pattern ? "GROUP" + std::to_string(row)
+                                               : Text(trigger, settings.options));
   }
   bool any_field = false;
   for (int row = 1; row <= 20; ++row) {
@@ -154,6 +164,21 @@ std::string Header(const ConversionSettings& settings) {
     const std::string description = Trim(r.text);
     names.push_back(description.empty() ? "FIELD" + std::to_string(row)
                                         : Text(description, settings.options));
+  }
+  std::vector<std::string> taken;
+  const auto lower = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  for (std::string& name : names) {
+    const std::string base = name;
+    for (int suffix = 2;
+         std::find(taken.begin(), taken.end(), lower(name)) != taken.end(); ++suffix) {
+      name = base + " " + std::to_string(suffix);
+    }
+    taken.push_back(lower(name));
   }
   if (!any_field) return "";
   std::string header;
