@@ -18,25 +18,26 @@ std::string_view Cut(const std::string& cells, size_t begin, size_t end) {
   return std::string_view(cells).substr(begin, std::min(end, cells.size()) - begin);
 }
 
-// The words of a line: runs of cells other than blanks.
-std::vector<std::pair<size_t, size_t>> WordsOf(const std::string& cells) {
-  std::vector<std::pair<size_t, size_t>> words;
-  size_t i = 0;
-  while (i < cells.size()) {
-    while (i < cells.size() && cells[i] == ' ') ++i;
-    if (i >= cells.size()) break;
-    const size_t begin = i;
-    while (i < cells.size() && cells[i] != ' ') ++i;
-    words.emplace_back(begin, i);
+// A sign printed behind a number (12.50-, 12.50CR, (12.50)): it stands in the gap after the
+// number's column.
+bool TrailingSign(const std::string& cells, size_t c) {
+  const auto digit = [&](size_t at) { return cells[at] >= '0' && cells[at] <= '9'; };
+  if (c == 0) return false;
+  if ((cells[c] == '-' || cells[c] == ')' || cells[c] == 'C' || cells[c] == 'D') && digit(c - 1)) {
+    return true;
   }
-  return words;
+  return cells[c] == 'R' && c >= 2 && (cells[c - 1] == 'C' || cells[c - 1] == 'D') && digit(c - 2);
 }
 
-// The gutters of `data`: columns blank in all but about 1 % of the lines.
-std::vector<bool> Gutters(const std::vector<const ReportLine*>& data, size_t width) {
+// The gutters of `data`: columns blank in all but about 1 % of the lines; with `signs`, a sign
+// behind a number leaves its gutter blank.
+std::vector<bool> Gutters(const std::vector<const ReportLine*>& data, size_t width,
+                          bool signs = false) {
   std::vector<size_t> filled(width, 0);
   for (const ReportLine* line : data) {
-    for (size_t c = 0; c < line->cells.size(); ++c) filled[c] += Filled(line->cells[c]);
+    for (size_t c = 0; c < line->cells.size(); ++c) {
+      filled[c] += Filled(line->cells[c]) && !(signs && TrailingSign(line->cells, c));
+    }
   }
   std::vector<bool> gutter(width);
   for (size_t c = 0; c < width; ++c) gutter[c] = filled[c] * 100 <= data.size();
@@ -176,7 +177,7 @@ std::vector<ProposedColumn> RuleColumns(const std::vector<ReportLine>& lines,
   for (size_t c = 0; c < rule.size(); ++c) gap[c] = rule[c] == ' ' || rule[c] == '|';
   std::vector<ProposedColumn> columns = Runs(std::vector<bool>(gap.begin(), gap.begin() + static_cast<std::ptrdiff_t>(rule.size())));
   if (columns.size() < 2) return {};
-  const std::vector<bool> gutter = Gutters(data, width);
+  const std::vector<bool> gutter = Gutters(data, width, true);
   for (size_t k = 0; k + 1 < columns.size(); ++k) {
     for (size_t c = columns[k].end; c < columns[k + 1].begin && c < width; ++c) {
       if (!gutter[c]) return {};
@@ -193,7 +194,7 @@ std::vector<ProposedColumn> BuildWordColumns(const std::vector<const ReportLine*
   layout.words = true;
   layout.words_reason = reason;
   std::vector<std::vector<std::pair<size_t, size_t>>> words;
-  for (const ReportLine* line : data) words.push_back(WordsOf(line->cells));
+  for (const ReportLine* line : data) words.push_back(line->words);
   std::vector<ProposedColumn> columns;
   bool more = false;
   for (const auto& line_words : words) more = more || line_words.size() > count;
@@ -218,7 +219,7 @@ std::vector<ProposedColumn> BuildWordColumns(const std::vector<const ReportLine*
 // The number of words most data lines have at least (all but 5 %), at most a field a word.
 size_t CommonWordCount(const std::vector<const ReportLine*>& data) {
   std::vector<size_t> counts;
-  for (const ReportLine* line : data) counts.push_back(WordsOf(line->cells).size());
+  for (const ReportLine* line : data) counts.push_back(line->words.size());
   if (counts.empty()) return 0;
   std::sort(counts.begin(), counts.end());
   return std::min<size_t>(counts[counts.size() / 20], kFieldRows);
@@ -234,7 +235,7 @@ std::optional<std::vector<ProposedColumn>> WordColumns(const std::vector<const R
   std::vector<std::vector<std::pair<size_t, size_t>>> words;
   std::vector<size_t> counts;
   for (const ReportLine* line : data) {
-    words.push_back(WordsOf(line->cells));
+    words.push_back(line->words);
     counts.push_back(words.back().size());
   }
   const size_t count = CommonWordCount(data);
@@ -301,11 +302,18 @@ std::vector<const ReportLine*> WordLines(const std::vector<ReportLine>& lines,
   const std::vector<const ReportLine*> core_lines = CoreLines(lines, core);
   const size_t count = CommonWordCount(core_lines);
   if (count < 2) return {};
+  // Words stand for columns only when the core's lines have one number of words (all but a
+  // fifth of them): text values of a varying number of words would shift every word after.
+  std::map<size_t, size_t> counts;
+  for (const ReportLine* line : core_lines) ++counts[line->words.size()];
+  size_t modal = 0;
+  for (const auto& [words, n] : counts) modal = std::max(modal, n);
+  if (modal * 5 < core_lines.size() * 4) return {};
   std::vector<bool> numeric(count);
   for (size_t w = 0; w < count; ++w) {
     size_t numbers = 0, values = 0;
     for (const ReportLine* line : core_lines) {
-      const auto words = WordsOf(line->cells);
+      const auto words = line->words;
       if (w >= words.size()) continue;
       ++values;
       numbers += LooksNumeric(Cut(line->cells, words[w].first, words[w].second));
@@ -317,7 +325,7 @@ std::vector<const ReportLine*> WordLines(const std::vector<ReportLine>& lines,
     const ReportLine& line = lines[n];
     if (line.role != LineRole::kData && line.role != LineRole::kOther) continue;
     if (n < first_data[line.stretch] && !HasDigit(line)) continue;
-    const auto words = WordsOf(line.cells);
+    const auto words = line.words;
     if (words.size() < count) continue;
     bool fits = true;
     for (size_t w = 0; w < count && fits; ++w) {
@@ -434,7 +442,9 @@ ColumnLayout FindColumns(std::vector<ReportLine>& lines) {
   }
   std::vector<ProposedColumn> merged;
   for (const ProposedColumn& column : columns) {
-    if (!layout.from_rule && !merged.empty() && column.begin == merged.back().end + 1) {
+    // Two numbers one blank apart are two columns (a sign behind the first one fills the gap).
+    if (!layout.from_rule && !merged.empty() && column.begin == merged.back().end + 1 &&
+        !(merged.back().type == kTypeNumeric && column.type == kTypeNumeric)) {
       merged.back().end = column.end;
       continue;
     }
@@ -481,7 +491,7 @@ void NameColumns(const std::vector<ReportLine>& lines, ColumnLayout& layout) {
   if (heading.empty()) return;
   std::vector<std::string> names(layout.columns.size());
   for (const ReportLine* line : heading) {
-    const auto words = WordsOf(line->cells);
+    const auto words = line->words;
     for (size_t w = 0; w < words.size(); ++w) {
       size_t best = layout.columns.size();
       if (layout.words) {

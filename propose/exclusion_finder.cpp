@@ -27,11 +27,24 @@ bool IsTotalLine(const ReportLine& line, std::string& reason) {
   return false;
 }
 
-// Does a kept line hold `phrase` (compared upper-cased, as the conversion does)?
-bool HitsKept(const std::vector<const ReportLine*>& kept, const std::string& upper_phrase) {
-  return std::any_of(kept.begin(), kept.end(), [&](const ReportLine* line) {
-    return line->upper.find(upper_phrase) != std::string::npos;
-  });
+// The kept lines upper-cased, one after another, each ended by a line feed that no phrase
+// holds: one search finds whether any of them holds a phrase.
+class KeptText {
+ public:
+  explicit KeptText(const std::vector<const ReportLine*>& kept) {
+    for (const ReportLine* line : kept) text_ += line->upper + '\n';
+  }
+  // Does a kept line hold `upper_phrase` (compared upper-cased, as the conversion does)?
+  bool Holds(const std::string& upper_phrase) const {
+    return text_.find(upper_phrase) != std::string::npos;
+  }
+
+ private:
+  std::string text_;
+};
+
+bool HitsKept(const KeptText& kept, const std::string& upper_phrase) {
+  return kept.Holds(upper_phrase);
 }
 
 // Pieces of a line that may serve as its phrase, the most letters first (the shorter of two
@@ -71,7 +84,7 @@ std::vector<std::string> Pieces(const ReportLine& line) {
 }
 
 // The phrase of a rule: three of its character, or more when a kept line holds those.
-std::string RulePhrase(const ReportLine& line, const std::vector<const ReportLine*>& kept) {
+std::string RulePhrase(const ReportLine& line, const KeptText& kept) {
   const size_t first = line.text.find_first_of("-=*_");
   if (first == std::string::npos) return {};
   const char c = line.text[first];
@@ -141,6 +154,7 @@ ExclusionPlan FindExclusions(std::vector<ReportLine>& lines) {
       noise.push_back(&line);
     }
   }
+  const KeptText kept_text(kept);
   ExclusionPlan plan;
   std::vector<ProposedPhrase> phrases;
   std::vector<bool> covered(noise.size(), false);
@@ -176,7 +190,7 @@ ExclusionPlan FindExclusions(std::vector<ReportLine>& lines) {
     });
     if (starts_kept) continue;
     const std::string plain(1, c);
-    const bool inside = HitsKept(kept, plain);
+    const bool inside = HitsKept(kept_text, plain);
     ProposedPhrase phrase{inside ? "^\\s*" + EscapePattern(plain) : plain, inside, 0,
                           std::to_string(count) + " lines start with " + plain, 90};
     cover(phrase, [&](const ReportLine& line) {
@@ -192,15 +206,17 @@ ExclusionPlan FindExclusions(std::vector<ReportLine>& lines) {
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return kinds[noise[a]->key] > kinds[noise[b]->key];
   });
+  // Past twice the record's phrases the rest can't be proposed anyway: they are counted.
+  constexpr size_t kEnough = 2 * kPhraseCount;
   for (const size_t k : order) {
-    if (covered[k]) continue;
+    if (covered[k] || phrases.size() >= kEnough) continue;
     const ReportLine& line = *noise[k];
     std::string chosen;
     if (line.role == LineRole::kRule) {
-      chosen = RulePhrase(line, kept);
+      chosen = RulePhrase(line, kept_text);
     } else {
       for (const std::string& piece : Pieces(line)) {
-        if (!piece.empty() && !HitsKept(kept, UpperAscii(piece))) {
+        if (!piece.empty() && !HitsKept(kept_text, UpperAscii(piece))) {
           chosen = piece;
           break;
         }

@@ -44,11 +44,12 @@ std::optional<Labelled> LabelOf(const ReportLine& line) {
   if (label_end == std::string::npos) return std::nullopt;
   const size_t value_begin = cells.find_first_not_of(' ', label_end);
   if (value_begin == std::string::npos) return std::nullopt;
-  // The value runs to the end of its chunk: two blanks end it.
-  size_t value_end = value_begin;
-  while (value_end < cells.size() &&
-         !(cells[value_end] == ' ' && (value_end + 1 >= cells.size() || cells[value_end + 1] == ' '))) {
-    ++value_end;
+  // The value runs to the end of the line: a customer's number and name are one value.
+  const size_t value_end = cells.size();
+  // A value without a letter is a page number or a date, which a heading repeats.
+  if (std::none_of(cells.begin() + static_cast<std::ptrdiff_t>(value_begin),
+                   cells.begin() + static_cast<std::ptrdiff_t>(value_end), IsLetter)) {
+    return std::nullopt;
   }
   Labelled labelled;
   const size_t from = line.offsets[start];

@@ -205,8 +205,10 @@ Proposal ProposeFromSample(const ReportSample& sample, const CodePage* forced_co
                               text.code_page_reason, text.code_page_confidence});
   }
   std::vector<ReportLine> lines = ReadLines(sample.lines, sample.stretch_starts, options.code_page);
-  MarkPageHeadings(lines);
+  // Group lines first: a customer whose heading is printed again on each page it runs over
+  // is a group, not a page heading.
   std::vector<ProposedGroup> groups = FindGroups(lines);
+  MarkPageHeadings(lines);
   ColumnLayout layout = FindColumns(lines);
   if (layout.columns.empty()) {
     proposal.refusal = sample.lines.empty() ? "the report is empty: no data shape found"

@@ -168,6 +168,15 @@ std::vector<ReportLine> ReadLines(const std::vector<std::string>& lines,
     }
     line.role = LineRole::kOther;
     line.chunks = ChunksOf(line.cells);
+    for (size_t c = 0; c < line.cells.size();) {
+      if (line.cells[c] == ' ') {
+        ++c;
+        continue;
+      }
+      const size_t begin = c;
+      while (c < line.cells.size() && line.cells[c] != ' ') ++c;
+      line.words.emplace_back(begin, c);
+    }
     for (const Chunk& chunk : line.chunks) line.shape += chunk.number ? 'N' : 'T';
     line.key = KeyOf(line.cells);
   }
@@ -211,6 +220,8 @@ size_t MarkPageHeadings(std::vector<ReportLine>& lines) {
   for (ReportLine& line : lines) {
     if (line.role != LineRole::kOther) continue;
     if (line.shape == data_shape && line.key.find('9') != std::string::npos) continue;
+    // A total repeats too, and is a total.
+    if (!TotalWordOf(line).empty()) continue;
     const Seen& s = seen[line.key];
     // A heading comes once a page: a few times in the report, never in a run.
     if (s.count >= 2 && !s.adjacent && s.letters && s.count * 3 <= nonblank) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/code_page.h"
@@ -34,6 +35,7 @@ struct ReportLine {
   std::string cells;   // one byte a display column (report_text.h)
   std::vector<size_t> offsets;  // the byte of `text` each cell starts at, and its end
   std::vector<Chunk> chunks;
+  std::vector<std::pair<size_t, size_t>> words;  // runs of cells other than blanks: [begin, end)
   std::string shape;   // the classes of its chunks: N a number, T text
   std::string key;  // trimmed, runs of digits as one '9' and of blanks as one: the same line
                    // with a changing number

@@ -74,6 +74,29 @@ const std::vector<RuleCase>& Cases() {
        "\"RIVERSIDE SUPPLY\",\"03-04-24\",\"INV 1002\",80.00\n"
        "\"HILLTOP FARMS\",\"03-02-24\",\"INV 1003\",15.00\n"
        "\"HILLTOP FARMS\",\"03-09-24\",\"INV 1004\",200.00\n"},
+      {"GroupHeadingPrintedAgainOnEachPageIsAGroup",
+       "ACME      LEDGER      PAGE 1\n"
+       "CUSTOMER: 0017  RIVERSIDE\n"
+       "03-01  INV1  120.00\n"
+       "03-02  INV2   80.00\n"
+       "ACME      LEDGER      PAGE 2\n"
+       "CUSTOMER: 0017  RIVERSIDE\n"
+       "03-03  INV3   15.00\n"
+       "CUSTOMER: 0023  HILLTOP\n"
+       "03-04  INV4  200.00\n"
+       "03-05  INV5   10.00\n",
+       "-@1+5:C -@8+4:C -@14+6:N", "",
+       "\"0017  RIVERSIDE\",\"03-01\",\"INV1\",120.00\n\"0017  RIVERSIDE\",\"03-02\",\"INV2\",80.00\n"
+       "\"0017  RIVERSIDE\",\"03-03\",\"INV3\",15.00\n\"0023  HILLTOP\",\"03-04\",\"INV4\",200.00\n"
+       "\"0023  HILLTOP\",\"03-05\",\"INV5\",10.00\n"},
+      {"SignBehindANumberStandsInTheGapOfTheRule",
+       "ITEM     AMOUNT  BALANCE\n"
+       "-------- ------- -------\n"
+       "A1         12.00   12.00\n"
+       "A2          5.00-   7.00\n"
+       "A3         10.00   17.00\n",
+       "ITEM@1+8:C AMOUNT@10+8:N BALANCE@18+7:N", "signs",
+       "\"A1\",12.00,12.00\n\"A2\",-5.00,7.00\n\"A3\",10.00,17.00\n"},
       {"NumberColumnWithSigns",
        "ACCOUNT   BALANCE\n"
        "1001       120.50\n"
