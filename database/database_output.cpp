@@ -125,7 +125,11 @@ void DatabaseOutput::SetUpTable() {
     connection_->Execute(CreateTableStatement(connection_->Kind(), request_.table, columns_));
   }
   if (request_.replace_table && !table_missing_) {
-    connection_->Execute("DELETE FROM " + QuoteIdentifier(request_.table));
+    // TRUNCATE keeps no dead rows behind in PostgreSQL and is undone by a rollback there; SQLite
+    // empties a table by DELETE without a condition as fast.
+    connection_->Execute(
+        (connection_->Kind() == Dialect::kPostgresql ? "TRUNCATE TABLE " : "DELETE FROM ") +
+        QuoteIdentifier(request_.table));
   }
 }
 

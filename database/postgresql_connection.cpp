@@ -11,7 +11,7 @@ namespace colsift::database {
 namespace {
 
 // The rows go to the server in blocks of about this size.
-constexpr size_t kCopyBlock = size_t{1} << 18;
+constexpr size_t kCopyBlock = size_t{1} << 16;
 
 struct ResultFree {
   void operator()(PGresult* result) const { PQclear(result); }
