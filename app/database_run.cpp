@@ -15,11 +15,13 @@
 #include "database/table_schema.h"
 #include "engine/report_conversion.h"
 #include "platform/error_numbers.h"
+#include "platform/files.h"
 #include "platform/run_error.h"
 #include "platform/termination_signals.h"
 #include "screen/boxes.h"
 #include "screen/consoles.h"
 #include "settings/column_names.h"
+#include "settings/parameter_file.h"
 
 namespace colsift {
 namespace {
@@ -44,6 +46,15 @@ database::TableRequest TableRequestOf(RunContext& context) {
   return request;
 }
 
+// A SQLite file must be neither an input nor the parameter file: SQLite would take an empty
+// file for an empty database and write over it.
+void RefuseDatabaseOverFile(const database::TableRequest& request, const std::string& name) {
+  if (request.target.dialect == database::Dialect::kSqlite && name != "-" &&
+      platform::NamesSameFile(request.target.location, name)) {
+    throw RunError(err::kFileAlreadyOpen, "the database is " + name);
+  }
+}
+
 class TableInputRows : public batch::InputRows {
  public:
   explicit TableInputRows(std::unique_ptr<TableRows> rows) : rows_(std::move(rows)) {}
@@ -59,14 +70,20 @@ class TableInputRows : public batch::InputRows {
 // Every input's rows into one table, one input after another in input order.
 class TableSink : public batch::OutputSink {
  public:
-  explicit TableSink(database::TableRequest request) : output_(std::move(request)) {}
+  // `files`: the parameter file and the inputs the command line names, none of which the
+  // database may be.
+  TableSink(database::TableRequest request, std::vector<std::string> files)
+      : request_(request), files_(std::move(files)), output_(std::move(request)) {}
   bool InInputOrder() const override { return true; }
   batch::HeaderLines Header() const override { return batch::HeaderLines::kNone; }
   void Start(const std::vector<OutputColumn>& columns,
              const ConversionSettings& settings) override {
+    // Before any input, so that no input's rows go into the file another input is.
+    for (const std::string& file : files_) RefuseDatabaseOverFile(request_, file);
     output_.Start(columns, database::SettingsForTable(settings));
   }
   std::unique_ptr<batch::InputRows> Open(const batch::InputEntry& input) override {
+    RefuseDatabaseOverFile(request_, input.name);
     return std::make_unique<TableInputRows>(output_.Open(input.name));
   }
   void Finish(bool stopped) override { output_.Finish(stopped); }
@@ -75,6 +92,8 @@ class TableSink : public batch::OutputSink {
   }
 
  private:
+  database::TableRequest request_;
+  std::vector<std::string> files_;
   DatabaseOutput output_;
 };
 
@@ -108,12 +127,15 @@ void ConvertIntoTable(RunContext& context) {
   Console& console = context.console;
   const std::string input_name = context.input_override.value_or(
       FileNameToOpen(context.settings.input_file_name));
-  DatabaseOutput output(TableRequestOf(context));
+  const database::TableRequest request = TableRequestOf(context);
+  DatabaseOutput output(request);
   const ConversionSettings settings = database::SettingsForTable(context.settings);
   context.input = OpenInput(context);
   std::unique_ptr<TableRows> rows;
   {
     StepScope scope(step::kOpenOutput);
+    RefuseDatabaseOverFile(request, input_name);
+    RefuseDatabaseOverFile(request, ParameterFilePath(context.settings));
     output.Start(OutputColumns(TextsInUtf8(settings), false), settings);
     rows = output.Open(input_name);
   }
@@ -129,8 +151,14 @@ void ConvertIntoTable(RunContext& context) {
     };
     try {
       ConvertStream(settings, context.input, *rows, report, context.threads);
-      rows->Commit();
-      output.Finish(false);
+      // The commit is to a table what the rename is to a file: a signal before it leaves the
+      // table as it was (128 + n), one after it finds the rows stored and the run done.
+      const platform::RunOutputCommit commit;
+      platform::RenameIntoPlace([&] {
+        rows->Commit();
+        output.Finish(false);
+        return 0;
+      });
     } catch (const SignalExit&) {
       rows->Abandon();
       throw;
@@ -148,7 +176,11 @@ void ConvertIntoTable(RunContext& context) {
 }
 
 std::unique_ptr<batch::OutputSink> TableOutputSink(RunContext& context) {
-  return std::make_unique<TableSink>(TableRequestOf(context));
+  std::vector<std::string> files = {ParameterFilePath(context.settings)};
+  if (context.many) files.insert(files.end(), context.many->inputs.begin(), context.many->inputs.end());
+  auto sink = std::make_unique<TableSink>(TableRequestOf(context), std::move(files));
+  if (context.many) context.many->output = context.output_override;
+  return sink;
 }
 
 }  // namespace colsift

@@ -43,4 +43,15 @@ rc=0
 [[ $rc == 1 ]] || fail "a refused row ended with $rc"
 grep -q 'day3.txt line 902: "1-2-3" is not a number (column size)' err.txt || fail "$(cat err.txt)"
 [[ $(sqlite3 jobs1.db .dump) == "$(sqlite3 before.db .dump)" ]] || fail "the database changed"
+
+# A database file that is the input (SQLite would take an empty file for an empty database):
+# refused as the input's own failure, the file untouched.
+: >empty.txt
+rc=0
+"$program" --quiet --params=DIRLIST.PAR --input=empty.txt --output=sqlite:empty.txt 2>err.txt || rc=$?
+[[ $rc == 1 && ! -s empty.txt ]] || fail "a database over its input: $rc, $(wc -c <empty.txt) bytes"
+grep -q 'the database is empty.txt' err.txt || fail "$(cat err.txt)"
+rc=0
+"$program" --quiet --params=DIRLIST.PAR day1.txt empty.txt --output=sqlite:empty.txt 2>err.txt || rc=$?
+[[ $rc == 1 && ! -s empty.txt ]] || fail "a database over one of many inputs: $rc"
 exit $status
