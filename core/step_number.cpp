@@ -2,7 +2,9 @@
 
 namespace colsift {
 namespace {
-int step_in_force = 0;
+// One a thread: the files of a run of many inputs convert on threads of their own, each in its
+// own step.
+thread_local int step_in_force = 0;
 }
 
 int CurrentStep() noexcept { return step_in_force; }

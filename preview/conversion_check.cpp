@@ -66,6 +66,15 @@ std::string FieldName(int row, int16_t type) {
   return "field " + std::to_string(row) + letter;
 }
 
+// At most `bytes` bytes of `value`, never the first part of a UTF-8 character.
+std::string_view Prefix(std::string_view value, size_t bytes) {
+  if (value.size() <= bytes) return value;
+  while (bytes > 0 && (static_cast<uint8_t>(value[bytes]) & 0xC0) == 0x80) --bytes;
+  return value.substr(0, bytes);
+}
+
+}  // namespace
+
 // Sums up the engine's decisions as they come.
 class CheckObserver : public LineObserver {
  public:
@@ -132,6 +141,7 @@ class CheckObserver : public LineObserver {
 
  public:
   CheckSummary& Summary() { return summary_; }
+  const CheckSummary& Summary() const { return summary_; }
 
  private:
   const ConversionSettings& settings_;
@@ -139,14 +149,14 @@ class CheckObserver : public LineObserver {
   CheckSummary summary_;
 };
 
-// At most `bytes` bytes of `value`, never the first part of a UTF-8 character.
-std::string_view Prefix(std::string_view value, size_t bytes) {
-  if (value.size() <= bytes) return value;
-  while (bytes > 0 && (static_cast<uint8_t>(value[bytes]) & 0xC0) == 0x80) --bytes;
-  return value.substr(0, bytes);
-}
+CheckCounter::CheckCounter(const ConversionSettings& settings)
+    : observer_(std::make_unique<CheckObserver>(settings)) {}
 
-}  // namespace
+CheckCounter::~CheckCounter() = default;
+
+void CheckCounter::Observe(const LineDecision& line) { observer_->Observe(line); }
+
+const CheckSummary& CheckCounter::Summary() const { return observer_->Summary(); }
 
 std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
                                             std::string_view seen) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/line_observer.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 
@@ -61,6 +63,21 @@ struct CheckSummary {
 // character value is read right and is no doubt. `seen` is the line as the conversion sees it.
 std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
                                             std::string_view seen);
+
+class CheckObserver;
+
+// Sums up the decisions of an observed conversion as the check does, for a run that converts
+// and checks the same lines in one pass.
+class CheckCounter : public LineObserver {
+ public:
+  explicit CheckCounter(const ConversionSettings& settings);
+  ~CheckCounter() override;
+  void Observe(const LineDecision& line) override;
+  const CheckSummary& Summary() const;
+
+ private:
+  std::unique_ptr<CheckObserver> observer_;
+};
 
 // Runs the conversion engine over the report from its first line, writing nothing, and sums
 // up what it does with each line.
