@@ -75,7 +75,7 @@ TEST(CommandLineTest, LongOptionsKeepTheirCaseAndSlashes) {
       {{"--bogus", "--help"}, Action::kHelp, "", {}, {}},
       {{"--version"}, Action::kVersion, "", {}, {}},
       {{"--bogus"}, Action::kUsageError, "", {}, {}},
-      {{"--"}, Action::kUsageError, "", {}, {}},
+      {{"--", "a.txt"}, Action::kUsageError, "", {}, {}},
       {{"--params=A", "/P=B"}, Action::kUsageError, "B", {}, {}},
       {{"--params=A", "--params=B"}, Action::kUsageError, "B", {}, {}},
       {{"--input=a"}, Action::kUsageError, "", "a", {}},
