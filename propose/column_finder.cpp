@@ -155,9 +155,9 @@ bool Fits(const ReportLine& line, const std::vector<ProposedColumn>& columns,
 
 // The edges a dashed rule under the headings gives: its runs of dashes, when the data lines
 // keep the gaps between them blank.
-std::vector<ProposedColumn> RuleColumns(const std::vector<ReportLine>& lines,
-                                        const std::vector<const ReportLine*>& data,
-                                        size_t width) {
+// The dashed rule under the headings: of the rule lines with data a few lines below, the one
+// parted into the most runs; empty when none has two.
+std::string HeadingRule(const std::vector<ReportLine>& lines) {
   std::map<std::string, size_t> rules;
   for (size_t n = 0; n + 1 < lines.size(); ++n) {
     if (lines[n].role != LineRole::kRule) continue;
@@ -169,10 +169,30 @@ std::vector<ProposedColumn> RuleColumns(const std::vector<ReportLine>& lines,
       }
     }
   }
-  if (rules.empty()) return {};
-  const std::string rule =
-      std::max_element(rules.begin(), rules.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  // The rule of the most runs: one under the headings has a run a column, one over a total
+  // has a run or two.
+  const auto runs = [](const std::string& rule) {
+    size_t n = 0;
+    for (size_t c = 0; c < rule.size(); ++c) n += rule[c] != ' ' && (c == 0 || rule[c - 1] == ' ');
+    return n;
+  };
+  std::string best;
+  size_t best_runs = 0, best_count = 0;
+  for (const auto& [rule, count] : rules) {
+    const size_t n = runs(rule);
+    if (n > best_runs || (n == best_runs && count > best_count)) {
+      best = rule;
+      best_runs = n;
+      best_count = count;
+    }
+  }
+  return best_runs >= 2 ? best : std::string();
+}
+
+std::vector<ProposedColumn> RuleColumns(const std::string& rule,
+                                        const std::vector<const ReportLine*>& data,
+                                        size_t width) {
+  if (rule.empty()) return {};
   std::vector<bool> gap(std::max(width, rule.size()), true);
   for (size_t c = 0; c < rule.size(); ++c) gap[c] = rule[c] == ' ' || rule[c] == '|';
   std::vector<ProposedColumn> columns = Runs(std::vector<bool>(gap.begin(), gap.begin() + static_cast<std::ptrdiff_t>(rule.size())));
@@ -403,7 +423,8 @@ ColumnLayout FindColumns(std::vector<ReportLine>& lines) {
   layout.data_lines = data.size();
   gutter = Gutters(data, width);
   columns = Runs(gutter);
-  if (std::vector<ProposedColumn> ruled = RuleColumns(lines, data, width); !ruled.empty()) {
+  const std::string rule = HeadingRule(lines);
+  if (std::vector<ProposedColumn> ruled = RuleColumns(rule, data, width); !ruled.empty()) {
     // Values may run past their dashes: a column ends where the next one's gap starts.
     for (size_t k = 0; k < ruled.size(); ++k) {
       const size_t limit = k + 1 < ruled.size() ? ruled[k + 1].begin : width;
@@ -443,8 +464,13 @@ ColumnLayout FindColumns(std::vector<ReportLine>& lines) {
   std::vector<ProposedColumn> merged;
   for (const ProposedColumn& column : columns) {
     // Two numbers one blank apart are two columns (a sign behind the first one fills the gap).
+    // A gap of the dashed rule parts two columns even where a few lines cross the rule's
+    // other gaps.
+    const bool rule_gap = merged.empty() || (merged.back().end < rule.size() &&
+                                             rule[merged.back().end] == ' ' &&
+                                             rule[column.begin] != ' ');
     if (!layout.from_rule && !merged.empty() && column.begin == merged.back().end + 1 &&
-        !(merged.back().type == kTypeNumeric && column.type == kTypeNumeric)) {
+        !(merged.back().type == kTypeNumeric && column.type == kTypeNumeric) && !rule_gap) {
       merged.back().end = column.end;
       continue;
     }
