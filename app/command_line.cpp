@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -17,7 +18,8 @@ std::string UpperAscii(std::string text) {
 }
 
 // The long options that take a value, in the forms --name=VALUE and --name VALUE.
-enum class ValueOption { kParams, kInput, kOutput, kThreads, kEncoding };
+enum class ValueOption { kParams, kInput, kOutput, kThreads, kEncoding, kInputsFrom, kOutputDir,
+                         kSummary, kJobs };
 
 // The largest count --threads accepts; the engine uses no more threads than it can keep busy.
 constexpr size_t kMostThreadsAsked = 1024;
@@ -41,6 +43,10 @@ struct LongOptionParser {
       SetEncoding(value);
       return;
     }
+    if (option == ValueOption::kJobs) {
+      SetJobs(value);
+      return;
+    }
     if (value.empty()) {
       Fail("option --" + std::string(name) + " needs a file name");
       return;
@@ -54,8 +60,12 @@ struct LongOptionParser {
         return;
       case ValueOption::kInput: target = &line.input_override; break;
       case ValueOption::kOutput: target = &line.output_override; break;
+      case ValueOption::kInputsFrom: target = &line.many.inputs_from; break;
+      case ValueOption::kOutputDir: target = &line.many.output_dir; break;
+      case ValueOption::kSummary: target = &line.many.summary; break;
       case ValueOption::kThreads:
-      case ValueOption::kEncoding: return;
+      case ValueOption::kEncoding:
+      case ValueOption::kJobs: return;
     }
     if (target->has_value()) Fail("option --" + std::string(name) + " given twice");
     *target = std::move(value);
@@ -74,6 +84,19 @@ struct LongOptionParser {
     line.threads = count;
   }
 
+  void SetJobs(std::string_view value) {
+    size_t count = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, count);
+    if (value.empty() || error != std::errc{} || stop != end || count < 1 ||
+        count > kMostThreadsAsked) {
+      Fail("option --jobs needs a number from 1 to " + std::to_string(kMostThreadsAsked));
+      return;
+    }
+    if (line.many.jobs != 0) Fail("option --jobs given twice");
+    line.many.jobs = count;
+  }
+
   void SetEncoding(std::string_view value) {
     const std::optional<CodePage> page = CodePageFromName(value);
     if (!page) {
@@ -86,6 +109,10 @@ struct LongOptionParser {
 
   // Handles arguments[i], a long option; may consume the next argument as its value.
   void Take(const std::vector<std::string>& arguments, size_t& i) {
+    if (std::string error; TakeDatabaseOption(arguments, i, line.database, error)) {
+      if (!error.empty()) Fail(error);
+      return;
+    }
     const std::string& argument = arguments[i];
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
@@ -97,7 +124,11 @@ struct LongOptionParser {
                          {"input", ValueOption::kInput},
                          {"output", ValueOption::kOutput},
                          {"threads", ValueOption::kThreads},
-                         {"encoding", ValueOption::kEncoding}};
+                         {"encoding", ValueOption::kEncoding},
+                         {"inputs-from", ValueOption::kInputsFrom},
+                         {"output-dir", ValueOption::kOutputDir},
+                         {"summary", ValueOption::kSummary},
+                         {"jobs", ValueOption::kJobs}};
     for (const auto& known : kValueOptions) {
       if (name != known.name) continue;
       if (equals != std::string::npos) {
@@ -105,7 +136,9 @@ struct LongOptionParser {
       } else if (i + 1 < arguments.size()) {
         SetValue(known.option, known.name, arguments[++i]);
       } else {
-        Fail("option --" + name + (known.option == ValueOption::kThreads    ? " needs a number"
+        Fail("option --" + name + (known.option == ValueOption::kThreads ||
+                                           known.option == ValueOption::kJobs
+                                       ? " needs a number"
                                    : known.option == ValueOption::kEncoding ? " needs a name"
                                                                             : " needs a file name"));
       }
@@ -124,6 +157,12 @@ struct LongOptionParser {
         (name == "quiet" || name == "check" || name == "propose" || name == "mono" ||
          name == "quick" || name == "help" || name == "version")) {
       Fail("option --" + name + " takes no value");
+    } else if (name == "keep-going" || name == "source-columns") {
+      if (equals != std::string::npos) {
+        Fail("option --" + name + " takes no value");
+      } else {
+        (name == "keep-going" ? line.many.keep_going : line.many.source_columns) = true;
+      }
     } else if (name == "quiet") {
       line.quiet = true;
     } else if (name == "check") {
@@ -164,16 +203,30 @@ void ParseLegacyText(CommandLine& line) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   LongOptionParser options{line};
-  std::string joined;
-  bool first = true;
+  std::vector<std::string> plain;  // the arguments that are no long option
+  bool options_ended = false;      // after "--" every argument is an input
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].starts_with("--")) {
+    if (!options_ended && arguments[i] == "--") {
+      options_ended = true;
+    } else if (!options_ended && arguments[i].starts_with("--")) {
       options.Take(arguments, i);
+    } else if (options_ended) {
+      line.many.inputs.push_back(arguments[i]);
+    } else {
+      plain.push_back(arguments[i]);
+    }
+  }
+  // With --params the plain arguments are the inputs, but for the legacy switches on their
+  // own, so that a name holding "/M" or "$$Q" stays a name.
+  std::string joined;
+  for (std::string& argument : plain) {
+    const std::string upper = UpperAscii(argument);
+    if (options.params_given && upper != "$$Q" && upper != "/M" && !upper.starts_with("/P=")) {
+      line.many.inputs.push_back(std::move(argument));
       continue;
     }
-    if (!first) joined += ' ';
-    joined += arguments[i];
-    first = false;
+    if (!joined.empty()) joined += ' ';
+    joined += argument;
   }
   line.legacy_text = TrimSpaces(UpperAscii(joined));
   ParseLegacyText(line);
@@ -182,6 +235,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (line.batch_run) options.Fail("give the parameter file either as /P= or as --params");
     line.batch_run = true;
     line.unattended = true;
+  }
+  const batch::BatchRequest& many = line.many;
+  line.many_inputs_run = !many.inputs.empty() || many.inputs_from || many.output_dir ||
+                         many.summary || many.source_columns || many.jobs != 0 ||
+                         many.keep_going ||
+                         (line.output_override &&
+                          line.output_override->find('{') != std::string::npos);
+  if (line.many_inputs_run) {
+    if (!options.params_given) {
+      options.Fail("input files and the options of many inputs need --params=FILE");
+    } else if (line.input_override && (!many.inputs.empty() || many.inputs_from)) {
+      options.Fail("give the inputs either as --input or as FILE...");
+    } else if (many.output_dir && line.output_override) {
+      options.Fail("give either --output or --output-dir");
+    } else if (many.summary == "-" && line.output_override == "-" && !line.check) {
+      options.Fail("--summary=- needs the rows elsewhere than standard output");
+    }
+    if (line.input_override) line.many.inputs.push_back(*line.input_override);
+    line.many.output = line.output_override;
+    line.many.threads = line.threads;
+    line.many.check = line.check;
+    line.many.show_progress = !line.quiet;
   }
   if ((line.input_override || line.output_override) && !line.batch_run) {
     options.Fail("--input and --output need a parameter file (--params=FILE)");
@@ -192,7 +267,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
   if (line.check && !line.batch_run) {
     options.Fail("--check needs a parameter file (--params=FILE)");
-  } else if (line.check && line.input_override == "-") {
+  } else if (line.check && (line.input_override == "-" ||
+                             std::find(many.inputs.begin(), many.inputs.end(), "-") !=
+                                 many.inputs.end())) {
     options.Fail("--check reads its input twice: name a file, not \"-\"");
   }
 
@@ -203,6 +280,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     options.Fail("--propose reads its report by name: name a file, not \"-\"");
   } else if (line.propose && line.check) {
     options.Fail("give either --propose or --check");
+  }
+
+  if (const std::string error = DatabaseUsageError(line.database, line.output_override,
+                                                   line.batch_run, line.check);
+      !error.empty()) {
+    options.Fail(error);
   }
 
   if (options.help) {
@@ -232,6 +315,28 @@ std::string UsageText() {
          "                  file; \"-\" reads standard input\n"
          "  --output=FILE   write this file instead of the one named in the parameter\n"
          "                  file; \"-\" writes standard output\n"
+         "\n"
+         "Many reports in one run: colsift --params=FILE [OPTION...] REPORT...\n"
+         "  --output-dir=DIR     each report's rows in DIR/NAME.csv (DIR made if missing)\n"
+         "  --output=TEMPLATE    each report's rows in TEMPLATE, where {name} is the\n"
+         "                       report's name without extension, {base} with it, {ext}\n"
+         "                       the extension, {dir} its directory, {n} its number\n"
+         "  --output=-           every report's rows on standard output, in input order\n"
+         "  --inputs-from=LIST   the reports named in LIST, one a line (\"-\": stdin)\n"
+         "  --jobs=N             convert N reports at once (default: the cores)\n"
+         "  --keep-going         after a failure convert the rest (default: start no more)\n"
+         "  --summary=FILE       one JSON line a report and one of totals (\"-\": stdout)\n"
+         "  --source-columns     each row starts with the report's name and line number\n"
+         "\n"
+         "Straight into a database table (created when missing, one transaction a report):\n"
+         "  --output=sqlite:FILE          the rows into a table of SQLite database FILE\n"
+         "  --output=postgresql:CONNINFO  the rows into a PostgreSQL table; CONNINFO is a\n"
+         "                                libpq connection string or URI (password never shown)\n"
+         "  --table=NAME                  the table (letters, digits, _; default: the\n"
+         "                                parameter file's name in lower case)\n"
+         "  --replace-table               empty the table first\n"
+         "  --single-transaction          all reports' rows in one transaction, or none\n"
+         "  --schema=sqlite|postgresql    print the CREATE TABLE and convert nothing\n"
          "\n"
          "Conversion options, switched on for this run whatever the parameter file holds:\n"
          "  --rfc4180         write a double quote inside a text value twice\n"
@@ -263,8 +368,9 @@ std::string UsageText() {
          "  --help          show this text\n"
          "  --version       show the version\n"
          "\n"
-         "Exit status: 0 after a finished conversion or Esc, 1 after a failure, 2 for a\n"
-         "usage error, 128+n when ended by signal n.\n";
+         "Exit status: 0 after a finished conversion or Esc (every report converted),\n"
+         "1 after a failure (of any report), 2 for a usage error, 128+n when ended by\n"
+         "signal n.\n";
 }
 
 std::string VersionText() { return std::string("colsift ") + COLSIFT_VERSION + "\n"; }

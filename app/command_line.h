@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/database_options.h"
+#include "batch/batch_request.h"
 #include "settings/conversion_options.h"
 
 namespace colsift {
@@ -40,10 +42,19 @@ struct CommandLine {
   ConversionOptions forced_options;
   // --encoding=NAME: the report's code page for the unattended run, over the file's.
   std::optional<CodePage> encoding;
+  // --schema, --table, --replace-table, --single-transaction.
+  DatabaseOptions database;
+
+  // A run of many inputs: FILE... after --params (with --params every argument that is not
+  // a legacy switch is an input), --inputs-from, --output-dir, --summary, --source-columns,
+  // --jobs, --keep-going, or an --output template; `many` holds them.
+  bool many_inputs_run = false;
+  batch::BatchRequest many;
 
   // A run that uses standard input or output must not draw on the terminal.
   bool UsesStandardStreams() const {
-    return input_override == "-" || output_override == "-";
+    return input_override == "-" || output_override == "-" || many.summary == "-" ||
+           many.inputs_from == "-";
   }
 };
 

@@ -20,7 +20,8 @@ void WriteError(const std::string& message) {
 
 // Nothing may be drawn when a script or a pipe is on either end, or when asked for quiet.
 bool WantsHeadless(const CommandLine& line) {
-  return line.quiet || line.check || line.propose || line.UsesStandardStreams() ||
+  return line.quiet || line.check || line.propose || line.many_inputs_run ||
+         line.UsesStandardStreams() ||
          !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
 }
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/database_options.h"
+#include "batch/batch_request.h"
 #include "platform/files.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -30,7 +32,10 @@ struct RunContext {
   // Options switched on for the unattended run over what the parameter file holds.
   ConversionOptions forced_options;
   std::optional<CodePage> encoding;  // --encoding: the code page over the file's
+  DatabaseOptions database;  // --schema, --table, ...: a table as the output
   size_t threads = 0;  // --threads: the conversion's thread count, 0 to let it choose
+  // A run of many inputs (FILE..., --output-dir, --summary, ...): what it is asked to do.
+  std::optional<batch::BatchRequest> many;
 
   int file_role = 1;      // 1 while the input name is asked, 2 for the output name
   int table = 0;          // the table page shown: kGroupIdTable or kFieldTable

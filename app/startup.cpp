@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include "app/check_run.h"
+#include "app/error_decision.h"
+#include "batch/batch_run.h"
 #include "app/convert_file.h"
+#include "app/database_run.h"
+#include "database/database_output.h"
 #include "app/error_recovery.h"
 #include "app/program.h"
 #include "app/propose_run.h"
@@ -77,6 +81,30 @@ platform::OutputFile OpenUnattendedOutput(RunContext& context) {
   return platform::OutputFile::Create(name);
 }
 
+// Every input of a run of many with the loaded settings; each failure is written as the
+// single run would write it.
+int RunManyInputs(RunContext& context) {
+  const batch::DescribeFailure describe = [&context](const batch::FailureFacts& failure) {
+    ErrorFacts facts;
+    facts.step = failure.step;
+    facts.error_number = failure.error_number;
+    facts.batch_run = true;
+    facts.detail = failure.detail;
+    facts.parameter_file_name = context.settings.parameter_file_name;
+    facts.input_file_name = failure.input;
+    facts.output_file_name = failure.output;
+    return DecideRunError(facts).plain_line;
+  };
+  if (NamesDatabase(context.output_override) && !context.many->check) {
+    // Rows into a table: the sink names the database without its password from here on.
+    std::unique_ptr<batch::OutputSink> table = TableOutputSink(context);
+    return batch::RunBatch(*context.many, database::SettingsForTable(context.settings),
+                           ParameterFilePath(context.settings), describe, std::move(table));
+  }
+  return batch::RunBatch(*context.many, context.settings, ParameterFilePath(context.settings),
+                         describe);
+}
+
 }  // namespace
 
 void RunUnattended(RunContext& context) {
@@ -93,6 +121,9 @@ void RunUnattended(RunContext& context) {
     }
     // A signal that came during a long compile is acted on before anything is opened.
     CheckForSignal();
+    if (context.database.schema) PrintTableSchema(context);
+    if (context.many) QuitProgram(context.console, RunManyInputs(context));
+    if (NamesDatabase(context.output_override) && !context.check_run) ConvertIntoTable(context);
     if (context.check_run) {
       RunCheck(context);
       QuitProgram(context.console, kExitSuccess);
@@ -119,7 +150,9 @@ void StartProgram(RunContext& context, const CommandLine& line) {
   context.output_override = line.output_override;
   context.forced_options = line.forced_options;
   context.encoding = line.encoding;
+  context.database = line.database;
   context.threads = line.threads;
+  if (line.many_inputs_run) context.many = line.many;
   try {
     ShowStartScreens(context, line, adapter_code);
   } catch (const RunError& error) {
