@@ -141,25 +141,24 @@ std::vector<ReportLine> ReadLines(const std::vector<std::string>& lines,
   for (size_t n = 0; n < lines.size(); ++n) {
     while (stretch + 1 < stretch_starts.size() && stretch_starts[stretch + 1] <= n) ++stretch;
     ReportLine& line = read[n];
-    line.raw = lines[n];
     line.stretch = stretch;
     // The text the conversion tests: form feeds at the start dropped, tabs at stops of 8
     // display columns, each a blank a column it fills.
     size_t i = 0;
-    while (i < line.raw.size() && line.raw[i] == '\f') ++i;
-    const std::string raw = line.raw.substr(i);
+    while (i < lines[n].size() && lines[n][i] == '\f') ++i;
+    const std::string raw = lines[n].substr(i);
     std::vector<size_t> raw_offsets;
     line.cells = LineCells(raw, code_page, true, &raw_offsets);
     for (size_t c = 0; c < line.cells.size(); ++c) {
       const size_t at = raw_offsets[c];
-      line.offsets.push_back(line.text.size());
+      line.offsets.push_back(static_cast<uint32_t>(line.text.size()));
       if (raw[at] == '\t') {
         line.text += ' ';
       } else if (c == 0 || raw_offsets[c - 1] != at) {
         line.text.append(raw, at, raw_offsets[c + 1] > at ? CharEnd(raw_offsets, c) - at : 1);
       }
     }
-    line.offsets.push_back(line.text.size());
+    line.offsets.push_back(static_cast<uint32_t>(line.text.size()));
     line.upper = UpperAscii(line.text);
     if (!std::any_of(line.cells.begin(), line.cells.end(), NonBlankCell)) continue;
     if (IsRuleLine(line.cells)) {

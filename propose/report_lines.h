@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,11 +30,12 @@ struct Chunk {
 };
 
 struct ReportLine {
-  std::string raw;     // as read, without its line end
   std::string text;    // as the conversion tests it (form feeds dropped, tabs expanded)
   std::string upper;   // `text` with a to z upper-cased: what phrases are compared with
   std::string cells;   // one byte a display column (report_text.h)
-  std::vector<size_t> offsets;  // the byte of `text` each cell starts at, and its end
+  // The byte of `text` each cell starts at, and its end (a sampled line is far shorter than
+  // 4 GiB).
+  std::vector<uint32_t> offsets;
   std::vector<Chunk> chunks;
   std::vector<std::pair<size_t, size_t>> words;  // runs of cells other than blanks: [begin, end)
   std::string shape;   // the classes of its chunks: N a number, T text
