@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include <algorithm>
-#include <mutex>
 
 #include "convert/conversion_failure.h"
 #include "patterns/line_patterns.h"
@@ -67,28 +66,12 @@ struct CompileOutcome {
   std::optional<PatternError> error;
 };
 
-// The texts compiled last and what they compiled to. Every converter of a run (each worker's,
-// each summary's, each preview line's) makes its own plan, and a compile takes milliseconds to
-// a good part of a second: the same texts are compiled once, by the check before the run's
-// files are opened when there is one. A compile that runs out of memory throws bad_alloc.
+// Compiles the texts left to the matcher: once a run, by its front door. A compile that runs
+// out of memory throws bad_alloc.
 CompileOutcome CompiledPatterns(const PatternTexts& texts) {
-  static std::mutex mutex;
-  static std::vector<std::string> last_texts;
-  static std::shared_ptr<const LinePatterns> last;
-  std::vector<std::string> key(texts.phrases.begin(), texts.phrases.end());
-  key.insert(key.end(), texts.triggers.begin(), texts.triggers.end());
-  key.emplace_back(texts.utf8 ? "utf8" : "bytes");
-  {
-    std::lock_guard lock(mutex);
-    if (last && key == last_texts) return {last, std::nullopt};
-  }
   LinePatterns::Compiled compiled = LinePatterns::Compile(texts);
   if (!compiled.errors.empty()) return {nullptr, compiled.errors.front()};
-  auto patterns = std::make_shared<const LinePatterns>(*compiled.patterns);
-  std::lock_guard lock(mutex);
-  last_texts = std::move(key);
-  last = patterns;
-  return {patterns, std::nullopt};
+  return {std::make_shared<const LinePatterns>(*compiled.patterns), std::nullopt};
 }
 
 SplitTexts SplitPlainTexts(const ConversionSettings& settings) {
@@ -133,18 +116,16 @@ std::atomic<uint64_t> plans_made{0};
 
 uint64_t ConversionPlansMade() { return plans_made.load(std::memory_order_relaxed); }
 
-SharedPlan MakeSharedPlan(const ConversionSettings& settings) {
-  return std::make_shared<const ConversionPlan>(MakeConversionPlan(settings));
-}
+namespace {
 
-ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
-  plans_made.fetch_add(1, std::memory_order_relaxed);
+// The plan, or with the patterns option the first text that is no pattern (then `plan` is left
+// half made and is not to be used).
+std::optional<PatternError> BuildPlan(const ConversionSettings& given, ConversionPlan& plan) {
   const ConversionSettings settings = TextsInUtf8(given);
   const bool unicode = settings.options.code_page != CodePage::kBytes;
   const auto upper = [unicode](std::string_view text) {
     return unicode ? UnicodeUpperCase(text) : UpperCased(text);
   };
-  ConversionPlan plan;
   plan.options = settings.options;
   plan.texts = settings;
   plan.column_of_row.fill(-1);
@@ -164,9 +145,7 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
     SplitTexts split = SplitPlainTexts(settings);
     split.patterns.utf8 = unicode;
     CompileOutcome outcome = CompiledPatterns(split.patterns);
-    if (outcome.error) {
-      throw RunError(err::kIllegalFunctionCall, DescribePatternError(*outcome.error));
-    }
+    if (outcome.error) return outcome.error;
     std::shared_ptr<const LinePatterns> compiled = std::move(outcome.patterns);
     if (!compiled->Empty()) {
       plan.line_patterns = std::move(compiled);
@@ -219,7 +198,37 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& given) {
   for (const Pattern& p : plan.patterns) {
     plan.longest_pattern = std::max(plan.longest_pattern, p.text.size());
   }
+  plans_made.fetch_add(1, std::memory_order_relaxed);
+  return std::nullopt;
+}
+
+}  // namespace
+
+ConversionPlan MakeConversionPlan(const ConversionSettings& settings) {
+  ConversionPlan plan;
+  if (const std::optional<PatternError> error = BuildPlan(settings, plan)) {
+    throw RunError(err::kIllegalFunctionCall, DescribePatternError(*error));
+  }
   return plan;
+}
+
+SharedPlan MakeSharedPlan(const ConversionSettings& settings) {
+  return std::make_shared<const ConversionPlan>(MakeConversionPlan(settings));
+}
+
+PlanAttempt TryMakeSharedPlan(const ConversionSettings& settings) {
+  // A compile that fails for want of memory or in the library is the conversion failing, not
+  // a text that is no pattern.
+  StepScope scope(step::kConversion);
+  try {
+    auto plan = std::make_shared<ConversionPlan>();
+    if (std::optional<PatternError> error = BuildPlan(settings, *plan)) return {nullptr, error};
+    return {std::move(plan), std::nullopt};
+  } catch (const SignalExit&) {
+    throw;
+  } catch (...) {
+    throw ConversionFailure(std::current_exception());
+  }
 }
 
 }  // namespace colsift
@@ -229,7 +238,7 @@ namespace colsift {
 std::optional<PatternError> FirstPatternError(const ConversionSettings& given) {
   if (!given.options.patterns) return std::nullopt;
   // The texts exactly as MakeConversionPlan compiles them (decoded from the code page, the
-  // plain ones left out), so that the compile the check makes is the conversion's own.
+  // plain ones left out): what passes converts.
   const ConversionSettings settings = TextsInUtf8(given);
   SplitTexts split = SplitPlainTexts(settings);
   split.patterns.utf8 = settings.options.code_page != CodePage::kBytes;
@@ -242,12 +251,6 @@ std::optional<PatternError> FirstPatternError(const ConversionSettings& given) {
     throw;
   } catch (...) {
     throw ConversionFailure(std::current_exception());
-  }
-}
-
-void ValidatePatterns(const ConversionSettings& settings) {
-  if (const std::optional<PatternError> error = FirstPatternError(settings)) {
-    throw RunError(err::kIllegalFunctionCall, DescribePatternError(*error));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "patterns/line_patterns.h"
 #include "patterns/pattern_scanner.h"
 #include "text/text_case.h"
 #include "text/text_trim.h"
@@ -68,7 +69,7 @@ struct ConversionPlan {
 };
 
 // Throws RunError(kIllegalFunctionCall) naming the first text that is no pattern, when the
-// patterns option is on (ValidatePatterns finds that first). With a code page the texts are
+// patterns option is on (FirstPatternError finds that first). With a code page the texts are
 // taken as TextsInUtf8 gives them, and phrases and triggers upper-cased by Unicode's simple
 // case mapping.
 ConversionPlan MakeConversionPlan(const ConversionSettings& settings);
@@ -78,7 +79,19 @@ ConversionPlan MakeConversionPlan(const ConversionSettings& settings);
 using SharedPlan = std::shared_ptr<const ConversionPlan>;
 SharedPlan MakeSharedPlan(const ConversionSettings& settings);
 
-// How many plans MakeConversionPlan has made in this process, so that tests can see a run make
+// The run's plan, or the first text that is no pattern when one is (then no plan).
+struct PlanAttempt {
+  SharedPlan plan;
+  std::optional<PatternError> error;
+};
+// MakeSharedPlan for the front door of a run, which refuses a text that is no pattern in its
+// own step before any file is opened: that text is given back, not thrown. A compile that
+// fails on its own (out of memory, the library) throws the RunError that ConversionFailure
+// gives, with the conversion's step in force.
+PlanAttempt TryMakeSharedPlan(const ConversionSettings& settings);
+
+// How many plans have been made in this process (a description refused for a text that is
+// no pattern makes none), so that tests can see a run make
 // only one.
 uint64_t ConversionPlansMade();
 
@@ -87,17 +100,13 @@ uint64_t ConversionPlansMade();
 // they are.
 ConversionSettings TextsInUtf8(const ConversionSettings& settings);
 
-struct PatternError;
 // With the patterns option, the first phrase or group row text that can't be compiled and what
 // is wrong with it; nothing when all can, or without the option. The texts are compiled as
-// MakeConversionPlan compiles them, and that compile is kept for it: what passes converts.
+// MakeConversionPlan compiles them (what passes converts), and the compile is dropped: a run
+// that goes on to convert makes its plan with TryMakeSharedPlan instead.
 // A compile that fails on its own (out of memory, the library) throws the RunError that
 // ConversionFailure gives, with the conversion's step in force.
 std::optional<PatternError> FirstPatternError(const ConversionSettings& settings);
-
-// Throws RunError(kIllegalFunctionCall) whose detail is FirstPatternError described
-// ("exclusion phrase 3: missing )"), when there is one.
-void ValidatePatterns(const ConversionSettings& settings);
 
 struct LineFacts;
 struct PatternHits;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
 #include "patterns/pattern_scanner.h"
 #include "platform/byte_stream.h"
@@ -61,5 +62,11 @@ class LineObserver {
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
                            LineObserver& observer, const GroupValues& incoming = {},
                            bool at_report_start = true, const FilledValues& filled = {});
+// ObserveConversion with the plan its caller made of the settings, for a caller that runs the
+// engine again and again over the same settings (the preview, line after line) or makes the
+// plan before it opens the report.
+uint64_t ObserveConversion(const SharedPlan& plan, ByteSource& source, LineObserver& observer,
+                           const GroupValues& incoming = {}, bool at_report_start = true,
+                           const FilledValues& filled = {});
 
 }  // namespace colsift

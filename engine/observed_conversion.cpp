@@ -79,7 +79,14 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
                            LineObserver& observer, const GroupValues& incoming,
                            bool at_report_start, const FilledValues& filled) {
-  StreamConverter converter(MakeSharedPlan(settings), ConvertBuffers{});
+  return ObserveConversion(MakeSharedPlan(settings), source, observer, incoming, at_report_start,
+                           filled);
+}
+
+uint64_t ObserveConversion(const SharedPlan& plan, ByteSource& source, LineObserver& observer,
+                           const GroupValues& incoming, bool at_report_start,
+                           const FilledValues& filled) {
+  StreamConverter converter(plan, ConvertBuffers{});
   DiscardSink sink;
   return converter.RunObserved(source, sink, incoming, filled, observer, at_report_start)
       .lines_read;

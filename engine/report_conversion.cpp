@@ -20,8 +20,8 @@ ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& s
 namespace {
 
 // A UTF-16 report is decoded as one stream before its lines are found: one pass.
-bool StartsAsUtf16(const ConversionSettings& settings, const ByteSource& source) {
-  if (settings.options.code_page != CodePage::kUnicode) return false;
+bool StartsAsUtf16(const ConversionOptions& options, const ByteSource& source) {
+  if (options.code_page != CodePage::kUnicode) return false;
   unsigned char mark[2] = {0, 0};
   size_t got = 0;
   while (got < 2) {
@@ -32,15 +32,14 @@ bool StartsAsUtf16(const ConversionSettings& settings, const ByteSource& source)
   return got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
 }
 
-ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source, ByteSink& sink,
+ConversionCounts Convert(const SharedPlan& conversion, ByteSource& source, ByteSink& sink,
                          const ProgressFn& progress, const ConvertBuffers& buffers,
                          size_t requested_threads) {
-  // The one plan of the run: its texts decoded and its patterns compiled here, once.
-  const SharedPlan conversion = MakeSharedPlan(settings);
+  const ConversionOptions& options = conversion->options;
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
   // filled down from the line above make every line depend on all before it: one pass.
-  if (source.CanReadAt() && source.SizeHint() > 0 && !settings.options.fill_down &&
-      !StartsAsUtf16(settings, source)) {
+  if (source.CanReadAt() && source.SizeHint() > 0 && !options.fill_down &&
+      !StartsAsUtf16(options, source)) {
     const auto size = static_cast<uint64_t>(source.SizeHint());
     ParallelPlan plan;
     plan.threads = ConversionThreads(size, requested_threads);
@@ -64,13 +63,19 @@ ConversionCounts Convert(const ConversionSettings& settings, ByteSource& source,
 
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress, size_t threads) {
-  return Convert(settings, source, sink, progress, ConvertBuffers{}, threads);
+  // The one plan of the run: its texts decoded and its patterns compiled here, once.
+  return Convert(MakeSharedPlan(settings), source, sink, progress, ConvertBuffers{}, threads);
+}
+
+ConversionCounts ConvertStream(const SharedPlan& plan, ByteSource& source, ByteSink& sink,
+                               const ProgressFn& progress, size_t threads) {
+  return Convert(plan, source, sink, progress, ConvertBuffers{}, threads);
 }
 
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress,
                                const ConvertBuffers& buffers) {
-  return Convert(settings, source, sink, progress, buffers, 0);
+  return Convert(MakeSharedPlan(settings), source, sink, progress, buffers, 0);
 }
 
 }  // namespace colsift

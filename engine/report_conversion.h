@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion_plan.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 
@@ -45,6 +46,11 @@ struct ConvertBuffers {
 // too; the output is the same for any count.
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress, size_t threads);
+
+// ConvertStream with the plan the caller made of the run's settings (a run that checked its
+// patterns before opening its files made it then): no plan is made here.
+ConversionCounts ConvertStream(const SharedPlan& plan, ByteSource& source, ByteSink& sink,
+                               const ProgressFn& progress, size_t threads);
 
 // ConvertStream with chosen buffer sizes; the output is the same for any sizes.
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,

@@ -78,8 +78,8 @@ std::string_view Prefix(std::string_view value, size_t bytes) {
 // Sums up the engine's decisions as they come.
 class CheckObserver : public LineObserver {
  public:
-  explicit CheckObserver(const ConversionSettings& settings)
-      : settings_(settings), inspector_(settings) {}
+  CheckObserver(const ConversionSettings& settings, SharedPlan plan)
+      : settings_(settings), inspector_(std::move(plan)) {}
 
   void Observe(const LineDecision& line) override {
     ++summary_.lines_read;
@@ -150,7 +150,10 @@ class CheckObserver : public LineObserver {
 };
 
 CheckCounter::CheckCounter(const ConversionSettings& settings)
-    : observer_(std::make_unique<CheckObserver>(settings)) {}
+    : CheckCounter(settings, MakeSharedPlan(settings)) {}
+
+CheckCounter::CheckCounter(const ConversionSettings& settings, SharedPlan plan)
+    : observer_(std::make_unique<CheckObserver>(settings, std::move(plan))) {}
 
 CheckCounter::~CheckCounter() = default;
 
@@ -221,8 +224,14 @@ std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
 }
 
 CheckSummary CheckReport(const ConversionSettings& settings, ByteSource& report) {
-  CheckObserver observer(settings);
-  ObserveConversion(settings, report, observer);
+  return CheckReport(settings, MakeSharedPlan(settings), report);
+}
+
+CheckSummary CheckReport(const ConversionSettings& settings, const SharedPlan& plan,
+                         ByteSource& report) {
+  // The observer and the engine share the one plan.
+  CheckObserver observer(settings, plan);
+  ObserveConversion(plan, report, observer);
   return std::move(observer.Summary());
 }
 

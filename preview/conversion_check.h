@@ -71,6 +71,8 @@ class CheckObserver;
 class CheckCounter : public LineObserver {
  public:
   explicit CheckCounter(const ConversionSettings& settings);
+  // With the plan the run made of `settings`.
+  CheckCounter(const ConversionSettings& settings, SharedPlan plan);
   ~CheckCounter() override;
   void Observe(const LineDecision& line) override;
   const CheckSummary& Summary() const;
@@ -82,5 +84,8 @@ class CheckCounter : public LineObserver {
 // Runs the conversion engine over the report from its first line, writing nothing, and sums
 // up what it does with each line.
 CheckSummary CheckReport(const ConversionSettings& settings, ByteSource& report);
+// CheckReport with the plan its caller made of `settings`, before it opened the report.
+CheckSummary CheckReport(const ConversionSettings& settings, const SharedPlan& plan,
+                         ByteSource& report);
 
 }  // namespace colsift

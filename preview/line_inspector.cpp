@@ -1,6 +1,7 @@
 #include "preview/line_inspector.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/ascii_text.h"
 #include "convert/line_columns.h"
@@ -10,23 +11,22 @@
 
 namespace colsift {
 
-LineInspector::LineInspector(const ConversionSettings& settings)
-    : settings_(settings), plan_(MakeConversionPlan(settings)), scanner_(plan_.patterns) {
-  if (plan_.line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_.line_patterns);
+LineInspector::LineInspector(SharedPlan plan) : plan_(std::move(plan)), scanner_(plan_->patterns) {
+  if (plan_->line_patterns) matcher_ = std::make_unique<PatternMatcher>(*plan_->line_patterns);
   // The phrases the vector scan looks for, in their numbered order (with the patterns option,
   // those that stand for plain texts).
-  for (const Pattern& pattern : plan_.patterns) {
+  for (const Pattern& pattern : plan_->patterns) {
     if (pattern.group_column < 0) phrases_.emplace_back(pattern.phrase, pattern.text);
   }
   std::sort(phrases_.begin(), phrases_.end());
 }
 
 std::string LineInspector::SeenLine(std::string_view as_read) const {
-  return LineAsConverted(as_read, settings_.options);
+  return LineAsConverted(as_read, plan_->options);
 }
 
 LineClass LineInspector::Classify(std::string_view seen) const {
-  const CodePage page = settings_.options.code_page;
+  const CodePage page = plan_->options.code_page;
   if (page != CodePage::kBytes && !IsAscii(seen)) {
     // As the conversion tests a decoded line: its characters, upper-cased by Unicode.
     TextDecoder decoder(page);
@@ -41,7 +41,7 @@ LineClass LineInspector::Classify(std::string_view seen) const {
       scanner_.Scan(upper.data(), upper.size(), facts);
     }
     if (facts.printable && !facts.excluded && matcher_) {
-      TakePatternHits(plan_, matcher_->Match(text), facts);
+      TakePatternHits(*plan_, matcher_->Match(text), facts);
     }
     return ClassOf(text, facts);
   }
@@ -50,7 +50,7 @@ LineClass LineInspector::Classify(std::string_view seen) const {
   facts.printable = HasPrintable(seen.data(), seen.size());
   if (facts.printable && !scanner_.Empty()) scanner_.Scan(seen.data(), seen.size(), facts);
   if (facts.printable && !facts.excluded && matcher_) {
-    TakePatternHits(plan_, matcher_->Match(seen), facts);
+    TakePatternHits(*plan_, matcher_->Match(seen), facts);
   }
   return ClassOf(seen, facts);
 }
@@ -62,7 +62,7 @@ LineClass LineInspector::ClassOf(std::string_view seen, const LineFacts& facts) 
     // The scanner stops at the first phrase it meets in the line; the phrases are tried in
     // their numbered order, the plain ones and the patterns alike.
     const std::string upper =
-        settings_.options.code_page == CodePage::kBytes ? UpperCased(seen) : UnicodeUpperCase(seen);
+        plan_->options.code_page == CodePage::kBytes ? UpperCased(seen) : UnicodeUpperCase(seen);
     for (const auto& [number, phrase] : phrases_) {
       if (upper.find(phrase) != std::string::npos) {
         result.phrase = number;
@@ -79,10 +79,10 @@ LineClass LineInspector::ClassOf(std::string_view seen, const LineFacts& facts) 
       }
     }
   } else if (result.kind == LineKind::kTrigger) {
-    for (size_t k = 0; k < plan_.groups.size(); ++k) {
+    for (size_t k = 0; k < plan_->groups.size(); ++k) {
       if ((facts.triggered & (1u << k)) != 0) {
         result.group_rows =
-            static_cast<uint16_t>(result.group_rows | (1u << (plan_.groups[k].row - 1)));
+            static_cast<uint16_t>(result.group_rows | (1u << (plan_->groups[k].row - 1)));
       }
     }
   }

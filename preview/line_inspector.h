@@ -27,10 +27,11 @@ struct LineClass {
 };
 
 // Looks at single lines the way the conversion does, through the engine's own plan and
-// scanner, for the lines of the preview that no conversion passes.
+// scanner, for the lines of the preview that no conversion passes. The plan is its caller's,
+// the one the engine it stands beside runs with.
 class LineInspector {
  public:
-  explicit LineInspector(const ConversionSettings& settings);
+  explicit LineInspector(SharedPlan plan);
   LineInspector(const LineInspector&) = delete;
   LineInspector& operator=(const LineInspector&) = delete;
 
@@ -44,11 +45,10 @@ class LineInspector {
   LineClass ClassOf(std::string_view seen, const LineFacts& facts) const;
 
   // True when the field table has a row that gives values, so data lines are written.
-  bool WritesFields() const { return !plan_.fields.empty(); }
+  bool WritesFields() const { return !plan_->fields.empty(); }
 
  private:
-  const ConversionSettings& settings_;
-  ConversionPlan plan_;
+  const SharedPlan plan_;
   PatternScanner scanner_;
   // With the patterns option; its working memory changes with every line looked at.
   std::unique_ptr<PatternMatcher> matcher_;

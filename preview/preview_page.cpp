@@ -171,7 +171,7 @@ class PreviewView {
     console_.MoveCursor(kInfoRow, 1);
     console_.WriteText(Padded(" Checking the report...", kScreenColumns));
     platform::InputFile report = platform::InputFile::Open(report_.Name());
-    const CheckSummary summary = CheckReport(settings_, report);
+    const CheckSummary summary = CheckReport(settings_, report_.Plan(), report);
     ShowCheckPage(console_, CheckReportLines(settings_, summary),
                   settings_.options.code_page != CodePage::kBytes);
   }

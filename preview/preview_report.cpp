@@ -89,7 +89,10 @@ PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& 
 }
 
 void PreviewReport::SettingsChanged() {
-  inspector_ = std::make_unique<LineInspector>(settings_);
+  // One plan for the settings as they are now: the inspector's lines and every run of the
+  // engine down to a line share it.
+  plan_ = MakeSharedPlan(settings_);
+  inspector_ = std::make_unique<LineInspector>(plan_);
   values_at_.assign(1, Carried{});
   stop_line_ = 0;
   last_line_ = 0;
@@ -154,7 +157,7 @@ std::optional<std::string> PreviewReport::RunTo(uint64_t from, const Carried& in
   ReportLines lines(reader_, from, n);
   // Only line 1 of a report read as its bytes stand may begin with a mark; a UTF-16 report's
   // text has none.
-  ObserveConversion(settings_, lines, observer, incoming.values, from == 1 && !utf16_,
+  ObserveConversion(plan_, lines, observer, incoming.values, from == 1 && !utf16_,
                     incoming.filled);
   if (observer.stopped_at != 0) {
     stop_line_ = observer.stopped_at;

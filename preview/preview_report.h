@@ -49,6 +49,8 @@ class PreviewReport {
 
   const std::string& Name() const { return name_; }
   const ConversionSettings& Settings() const { return settings_; }
+  // The plan of the settings as SettingsChanged last saw them.
+  const SharedPlan& Plan() const { return plan_; }
   platform::ReportReader& Reader() { return reader_; }
 
  private:
@@ -75,6 +77,7 @@ class PreviewReport {
   platform::ReportFile file_;
   std::unique_ptr<Utf16Text> utf16_;  // the text of a UTF-16 report, which reader_ reads
   platform::ReportReader reader_;
+  SharedPlan plan_;
   std::unique_ptr<LineInspector> inspector_;
   std::vector<Carried> values_at_;  // values_at_[i]: into line i * kValuesStride + 1
   uint64_t stop_line_ = 0;  // a trigger line that can't be cut, once found

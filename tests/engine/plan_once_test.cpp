@@ -84,6 +84,28 @@ const PlanRun kRuns[] = {
        NoObserver observer;
        ObserveConversion(s, source, observer);
      }},
+    // A front door given the plan its caller made makes none of its own.
+    {"eight threads, plan given",
+     [](const ConversionSettings& s, const std::string& report) {
+       const SharedPlan plan = MakeSharedPlan(s);
+       OffsetSource source(report);
+       MemorySink sink;
+       ConvertStream(plan, source, sink, {}, size_t{8});
+     }},
+    {"stream, plan given",
+     [](const ConversionSettings& s, const std::string& report) {
+       const SharedPlan plan = MakeSharedPlan(s);
+       MemorySource source(report);
+       MemorySink sink;
+       ConvertStream(plan, source, sink, {}, size_t{1});
+     }},
+    {"observed, plan given",
+     [](const ConversionSettings& s, const std::string& report) {
+       const PlanAttempt attempt = TryMakeSharedPlan(s);
+       MemorySource source(report);
+       NoObserver observer;
+       ObserveConversion(attempt.plan, source, observer);
+     }},
 };
 
 TEST(PlanOnce, EveryRunMakesOnePlan) {
@@ -100,6 +122,34 @@ TEST(PlanOnce, EveryRunMakesOnePlan) {
       }
     }
   }
+}
+
+// A description with a text that is no pattern gives that text back and no plan; the same
+// description mended gives a plan that converts as one made by MakeSharedPlan.
+TEST(PlanOnce, ATextThatIsNoPatternGivesNoPlan) {
+  ConversionSettings settings = GroupedSettings(true, CodePage::kBytes);
+  settings.exclusions.Phrase(2) = "(total";
+  const uint64_t before = ConversionPlansMade();
+  const PlanAttempt broken = TryMakeSharedPlan(settings);
+  EXPECT_EQ(broken.plan, nullptr);
+  ASSERT_TRUE(broken.error.has_value());
+  EXPECT_EQ(DescribePatternError(*broken.error), "exclusion phrase 2: missing )");
+  EXPECT_EQ(ConversionPlansMade(), before);
+
+  settings.exclusions.Phrase(2) = "^ *item 1[0-9] ";
+  const PlanAttempt mended = TryMakeSharedPlan(settings);
+  ASSERT_NE(mended.plan, nullptr);
+  EXPECT_FALSE(mended.error.has_value());
+  const std::string report = GroupedReport(300);
+  MemorySource source(report);
+  MemorySink given;
+  ConvertStream(mended.plan, source, given, {}, size_t{1});
+  MemorySource again(report);
+  MemorySink made;
+  ConvertStream(settings, again, made);
+  EXPECT_EQ(given.bytes(), made.bytes());
+  EXPECT_EQ(given.bytes().find("\"item 12\""), std::string::npos);
+  EXPECT_NE(given.bytes().find("\"item 22\""), std::string::npos);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(LineInspectorTest, ClassifiesLinesAsTheConversionTreatsThem) {
                                           .GroupRow(2, "customer", 10, 5, kTypeCharacter)
                                           .GroupRow(4, "region", 1, 3, kTypeNone)
                                           .Field(1, 5, kTypeCharacter);
-  LineInspector inspector(settings);
+  LineInspector inspector(MakeSharedPlan(settings));
   struct Case {
     std::string line;
     LineKind kind;

@@ -44,7 +44,7 @@ struct Decision {
 
 class DecisionRecorder : public LineObserver {
  public:
-  explicit DecisionRecorder(const ConversionSettings& settings) : inspector_(settings) {}
+  explicit DecisionRecorder(const ConversionSettings& settings) : inspector_(MakeSharedPlan(settings)) {}
   void Observe(const LineDecision& line) override {
     decisions.push_back({std::string(line.seen), inspector_.ClassOf(line.seen, line.facts)});
   }
