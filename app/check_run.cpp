@@ -18,7 +18,8 @@ void RunCheck(RunContext& context) {
   platform::InputFile report = platform::InputFile::Open(
       context.input_override.value_or(FileNameToOpen(context.settings.input_file_name)));
   StepScope scope(step::kConversion);
-  const CheckSummary summary = CheckReport(context.settings, report);
+  const SharedPlan plan = context.plan ? context.plan : MakeSharedPlan(context.settings);
+  const CheckSummary summary = CheckReport(context.settings, plan, report);
   std::string text;
   for (const std::string& line : CheckReportLines(context.settings, summary)) text += line + "\n";
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {

@@ -62,7 +62,9 @@ void ConvertFile(RunContext& context) {
     // The engine flushes the output before it returns, so a write failure belongs here.
     WatchedOutput output(context.output);
     try {
-      ConvertStream(context.settings, context.input, output, report, context.threads);
+      // The plan the run made when it checked its patterns; a run that made none gets one here.
+      const SharedPlan plan = context.plan ? context.plan : MakeSharedPlan(context.settings);
+      ConvertStream(plan, context.input, output, report, context.threads);
     } catch (const SignalExit&) {
       // Stopped from outside: the output is left as it was before the run.
       context.output.Abandon();

@@ -5,6 +5,7 @@
 
 #include "app/database_options.h"
 #include "batch/batch_request.h"
+#include "convert/conversion_plan.h"
 #include "platform/files.h"
 #include "screen/console.h"
 #include "screen/keys.h"
@@ -22,6 +23,9 @@ struct RunContext {
   Console& console;
   RunPages& pages;
   ConversionSettings settings;
+  // The run's conversion plan, made of `settings` when the run goes on to convert (the patterns
+  // checked before any file of the run is opened) and handed to the conversion or the check.
+  SharedPlan plan;
 
   bool unattended = false;  // no pauses in the sample screen
   bool batch_run = false;   // the unattended conversion

@@ -149,9 +149,11 @@ class Flow {
     StepScope scope(step::kOpenTypedOutput);
     const KeyResult key = Ask(Prompt::kPrint);
     if (key == kTextAccepted || key == kEnter) {
-      if (const std::optional<PatternError> bad = FirstPatternError(c_.settings)) {
-        return RefuseBadPattern(*bad);
-      }
+      // The plan of the settings as the pages left them, made once each time the run goes on
+      // to convert: the conversion takes it.
+      PlanAttempt attempt = TryMakeSharedPlan(c_.settings);
+      if (attempt.error) return RefuseBadPattern(*attempt.error);
+      c_.plan = std::move(attempt.plan);
       {
         StepScope status_scope(step::kSavingStatus);
         ShowStatus(console_, "   { Writing Parameter file: }");

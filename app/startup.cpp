@@ -112,13 +112,15 @@ void RunUnattended(RunContext& context) {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
     if (context.encoding) context.settings.options.code_page = *context.encoding;
-    // The one compile of the patterns, before any file of the run is opened and in the mode the
-    // conversion uses, which keeps it. A text that is no pattern is a description that can't
-    // be read; a compile that fails on its own is the conversion failing (step 700).
-    if (const std::optional<PatternError> bad = FirstPatternError(context.settings)) {
+    // The run's one plan, its patterns compiled before any file of the run is opened. A text
+    // that is no pattern is a description that can't be read; a compile that fails on its own
+    // is the conversion failing (step 700).
+    PlanAttempt attempt = TryMakeSharedPlan(context.settings);
+    if (attempt.error) {
       StepScope scope(step::kLoadRead);
-      throw RunError(err::kIllegalFunctionCall, DescribePatternError(*bad));
+      throw RunError(err::kIllegalFunctionCall, DescribePatternError(*attempt.error));
     }
+    context.plan = std::move(attempt.plan);
     // A signal that came during a long compile is acted on before anything is opened.
     CheckForSignal();
     if (context.database.schema) PrintTableSchema(context);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/quit_program.h"
+#include "convert/conversion_plan.h"
 #include "run_test_support.h"
 #include "settings/parameter_listing.h"
 
@@ -251,7 +252,10 @@ TEST_F(RunFlowTest, ATextThatIsNoPatternSendsTheRunBackToItsPage) {
   mended.edit = [](ConversionSettings& s) { s.exclusions.Phrase(2) = "<DIR>|\\.\\.?$"; };
   Pages({kPageDown, broken, kPageDown, kPageDown, mended, kPageDown});
   Type("\rk\r");
+  const uint64_t plans_before = ConversionPlansMade();
   EXPECT_EQ(Run(), kExitSuccess);
+  // The mended description's plan, made at the print prompt, is the one the conversion used.
+  EXPECT_EQ(ConversionPlansMade() - plans_before, 1u);
   EXPECT_EQ(pages_.shown, (std::vector<std::string>{"title", "sample", "exclusions", "table0",
                                                     "table1", "exclusions", "table0", "table1"}));
   ASSERT_FALSE(console_.messages.empty());

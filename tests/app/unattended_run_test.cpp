@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/quit_program.h"
+#include "convert/conversion_plan.h"
 #include "platform/error_numbers.h"
 #include "run_test_support.h"
 
@@ -44,6 +45,26 @@ TEST_F(UnattendedRunTest, AThreadCountGivesTheSameOutput) {
     console_ = RecordingConsole();
     EXPECT_EQ(Run({"/P=DIRLIST.PAR", threads}), kExitSuccess);
     EXPECT_EQ(ReadFile("DIRLIST.CSV"), kDirlistCsv);
+  }
+}
+
+// The plan made where the patterns are checked, before any file is opened, is the one the
+// conversion or the check runs with: no run makes a second.
+TEST_F(UnattendedRunTest, ARunMakesOnePlanFromItsPatternCheckToItsLastLine) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"/P=DIRLIST.PAR"},
+      {"/P=DIRLIST.PAR", "--patterns"},
+      {"/P=DIRLIST.PAR", "--patterns", "--threads=3"},
+      {"--params=DIRLIST.PAR", "--check"},
+      {"--params=DIRLIST.PAR", "--check", "--patterns"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args.back());
+    std::filesystem::remove("DIRLIST.CSV");
+    console_ = RecordingConsole();
+    const uint64_t before = ConversionPlansMade();
+    EXPECT_EQ(Run(args), kExitSuccess);
+    EXPECT_EQ(ConversionPlansMade() - before, 1u);
   }
 }
 
