@@ -44,6 +44,24 @@ rc=0
 grep -q 'day3.txt line 902: "1-2-3" is not a number (column size)' err.txt || fail "$(cat err.txt)"
 [[ $(sqlite3 jobs1.db .dump) == "$(sqlite3 before.db .dump)" ]] || fail "the database changed"
 
+# A signal while the input is still coming (a FIFO that stays open): 128 + 15, the table as
+# it was, no transaction left behind.
+cp one.db signalled.db
+mkfifo feed
+{ printf '  Directory of  D:\\SIG\r\n FP       EXE   165232   2-28-90   1:46p \r\n'; exec sleep 20; } >feed 2>/dev/null &
+writer=$!
+"$program" --quiet --params=DIRLIST.PAR --input=feed --output=sqlite:signalled.db 2>err.txt &
+reader=$!
+sleep 1
+kill -TERM "$reader"
+rc=0
+timeout 10 tail --pid="$reader" -f /dev/null || fail "the run did not end on SIGTERM"
+wait "$reader" || rc=$?
+kill "$writer" 2>/dev/null || true
+[[ $rc == 143 ]] || fail "a signal ended the run with $rc: $(cat err.txt)"
+[[ $(sqlite3 signalled.db .dump) == "$(sqlite3 one.db .dump)" ]] || fail "the signal left rows"
+[[ ! -e signalled.db-journal ]] || fail "a journal was left behind"
+
 # A database file that is the input (SQLite would take an empty file for an empty database):
 # refused as the input's own failure, the file untouched.
 : >empty.txt
