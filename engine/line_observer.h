@@ -1,55 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
-#include "patterns/pattern_scanner.h"
+#include "engine/line_decision.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 
 namespace colsift {
-
-// What the conversion does with one line.
-enum class LineKind { kBlank, kExcluded, kTrigger, kData };
-
-// The kind that the tests before output give a line, in the order the engine applies them:
-// a blank line is nothing else, an exclusion phrase wins over a trigger.
-inline LineKind KindOf(const LineFacts& facts) {
-  if (!facts.printable) return LineKind::kBlank;
-  if (facts.excluded) return LineKind::kExcluded;
-  return facts.triggered != 0 ? LineKind::kTrigger : LineKind::kData;
-}
-
-// The engine's decision on one line, as it made it. The views, `values` and `filled` are valid
-// only during the call that hands the decision over.
-struct LineDecision {
-  uint64_t number = 0;    // 1-based within the source
-  std::string_view seen;  // as the tests and cuts saw it (for a very long line, its prefix)
-  LineFacts facts;
-  LineKind kind = LineKind::kBlank;
-  bool wrote = false;         // a delimited line was written for it
-  std::string_view written;   // that line, without its CR LF
-  // A group id table row the line triggers that can't be cut: the conversion stops here with
-  // error 5, and this is the last decision. 0 when it goes on.
-  int uncut_row = 0;
-  const GroupValues* values = nullptr;  // the group values after the line
-  // The filled values after the line: with fill-down, what blank fields below it take.
-  const FilledValues* filled = nullptr;
-  // With a code page: some bytes of the line are not valid in it and were decoded as U+FFFD.
-  bool replaced = false;
-  // An excluded line longer than the read block, whose `seen` is only its start: the
-  // lowest-numbered plain exclusion phrase anywhere in it. 0 for every other line.
-  int long_line_phrase = 0;
-};
-
-// Told of every line of an observed conversion, in order (the check, the preview).
-class LineObserver {
- public:
-  virtual ~LineObserver() = default;
-  virtual void Observe(const LineDecision& line) = 0;
-};
 
 // Runs the conversion engine over `source` from `incoming` group values and `filled` values (a
 // run that starts in the middle of a report goes on with the values and filled values of the

@@ -5,7 +5,7 @@
 
 #include "convert/conversion_plan.h"
 #include "engine/chunk_seams.h"
-#include "engine/report_conversion.h"
+#include "engine/conversion_types.h"
 #include "engine/parallel_plan.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"

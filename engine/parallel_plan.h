@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/report_conversion.h"
+#include "engine/conversion_types.h"
 
 namespace colsift {
 

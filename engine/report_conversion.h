@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/conversion_plan.h"
+#include "engine/conversion_types.h"
 #include "platform/byte_stream.h"
 #include "settings/conversion_settings.h"
 
@@ -15,15 +16,6 @@ namespace colsift {
 // The value trimmed of spaces and reduced to "-", "." and the digits; "0" when nothing is left.
 std::string NumericOnly(std::string_view value);
 
-// Called now and then with the number of input bytes consumed so far.
-using ProgressFn = std::function<void(uint64_t bytes_read)>;
-
-struct ConversionCounts {
-  uint64_t lines_read = 0;
-  uint64_t lines_written = 0;
-  uint64_t bytes_read = 0;
-};
-
 // Converts every line of `source` into delimited lines on `sink` and flushes the sink.
 // A line ends at CR, LF or CR LF (or the end of the input); zero bytes are dropped.
 // A triggered group row that can't be cut (Start below 1, negative Length) throws
@@ -31,13 +23,6 @@ struct ConversionCounts {
 // source or the sink propagate as their RunError. Touches no screen and no file by name.
 ConversionCounts ConvertStream(const ConversionSettings& settings, ByteSource& source,
                                ByteSink& sink, const ProgressFn& progress = {});
-
-// Sizes of the engine's buffers. The defaults suit every real use; tests make them small to
-// reach the paths of lines longer than the read buffer.
-struct ConvertBuffers {
-  size_t read_size = size_t{1} << 20;   // input block; longer lines are streamed in pieces
-  size_t write_size = size_t{1} << 20;  // output goes to the sink in blocks of about this size
-};
 
 // ConvertStream on `threads` threads: 0 lets it choose (the cores the process may run on, for a
 // regular file large enough to gain from them), 1 converts on one thread. Only a source that

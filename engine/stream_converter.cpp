@@ -9,6 +9,7 @@
 #include "platform/run_error.h"
 #include "core/step_number.h"
 #include "core/step_table.h"
+#include "engine/utf16_source.h"
 
 namespace colsift {
 namespace {
@@ -19,75 +20,6 @@ constexpr size_t kSmallestBlock = 64;
 constexpr size_t kReadSlack = 64;
 // Lines found by one pass of the scanner before they are converted.
 constexpr size_t kLineBatch = 64;
-
-// A report in UTF-16, read as UTF-8: its lines end in CR 00, so it is decoded before they are
-// split. Any other report passes through as it is read.
-class Utf16Source : public ByteSource {
- public:
-  explicit Utf16Source(ByteSource& source) : source_(source), decoder_(CodePage::kUnicode) {}
-
-  size_t Read(char* buffer, size_t capacity) override {
-    if (!started_) Start(capacity);
-    while (pending_.size() == taken_ && !ended_) {
-      pending_.clear();
-      taken_ = 0;
-      if (!decoding_) {
-        const size_t got = source_.Read(buffer, capacity);
-        if (got == 0) ended_ = true;
-        return got;
-      }
-      block_.resize(capacity);
-      const size_t got = source_.Read(block_.data(), capacity);
-      raw_read_ += got;
-      if (got == 0) {
-        decoder_.Flush(pending_);
-        ended_ = true;
-      } else {
-        decoder_.Decode(std::string_view(block_.data(), got), pending_);
-      }
-    }
-    const size_t n = std::min(capacity, pending_.size() - taken_);
-    std::memcpy(buffer, pending_.data() + taken_, n);
-    taken_ += n;
-    return n;
-  }
-
-  bool Decoding() const { return decoding_; }
-  // The bytes of the report read so far, before decoding.
-  uint64_t RawRead() const { return raw_read_; }
-
-  // Reads the first bytes, which say whether the report is UTF-16.
-  void Start(size_t capacity) {
-    started_ = true;
-    pending_.resize(std::max(capacity, size_t{2}));
-    size_t got = 0;
-    while (got < 2) {
-      const size_t more = source_.Read(pending_.data() + got, pending_.size() - got);
-      if (more == 0) break;
-      got += more;
-    }
-    raw_read_ = got;
-    pending_.resize(got);
-    const auto byte = [this](size_t i) { return static_cast<unsigned char>(pending_[i]); };
-    decoding_ = got >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
-                             (byte(0) == 0xFE && byte(1) == 0xFF));
-    if (!decoding_) return;  // the bytes read so far are handed out as they are
-    std::string decoded;
-    decoder_.Decode(pending_, decoded);
-    pending_ = std::move(decoded);
-  }
-
- private:
-  ByteSource& source_;
-  TextDecoder decoder_;
-  bool started_ = false;
-  bool decoding_ = false;
-  bool ended_ = false;
-  std::string pending_;  // bytes to hand out from taken_ on
-  size_t taken_ = 0;
-  std::string block_;
-  uint64_t raw_read_ = 0;
-};
 
 // Drops the zero bytes of the range in place; returns its new size.
 size_t DropZeroBytes(char* data, size_t size) {
@@ -346,6 +278,73 @@ void StreamConverter::WriteOutput(ByteSink& sink) {
   }
   sink_failed_ = false;
   output_.clear();
+}
+
+// An observed run: the same loop and the same per-line work as a conversion, with each line's
+// decision handed to the observer as it is made.
+namespace {
+
+// Ends an observed run at the line that stops the conversion.
+struct ConversionStopped {};
+
+}  // namespace
+
+ConversionCounts StreamConverter::RunObserved(ByteSource& source, ByteSink& sink,
+                                              const GroupValues& incoming,
+                                              const FilledValues& filled,
+                                              LineObserver& observer, bool at_report_start) {
+  builder_.SetValues(incoming);
+  builder_.SetFilled(filled);
+  observer_ = &observer;
+  long_line_.NamePhrases(plan_);
+  try {
+    if (at_report_start) {
+      ConvertReport(source, sink, {});
+    } else {
+      // Neither a UTF-16 mark nor a UTF-8 one: the text is read as it stands.
+      if (decoder_) decoder_->StartInsideReport();
+      at_report_start_ = false;
+      Convert(source, sink, {});
+    }
+  } catch (const ConversionStopped&) {
+  }
+  observer_ = nullptr;
+  return counts_;
+}
+
+bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
+                               const char* readable_end) {
+  LineDecision decision;
+  decision.number = counts_.lines_read;
+  decision.seen = line;
+  decision.facts = facts;
+  decision.kind = KindOf(facts);
+  decision.replaced = replaced_line_;
+  if (long_line_.Active() && decision.kind == LineKind::kExcluded) {
+    decision.long_line_phrase = long_line_.Phrase();
+  }
+  if (decision.kind == LineKind::kTrigger) {
+    // Asked of the plan before the builder would refuse the line.
+    if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {
+      decision.uncut_row = plan_.groups[static_cast<size_t>(column)].row;
+      decision.values = &builder_.Values();
+      decision.filled = &builder_.Filled();
+      observer_->Observe(decision);
+      throw ConversionStopped{};
+    }
+  }
+  const size_t before = output_.size();
+  decision.wrote = decoded_line_ ? builder_.ApplyColumns(line, columns_, facts, output_)
+                                 : builder_.Apply(line, facts, output_, readable_end);
+  if (decision.wrote) {
+    constexpr size_t kLineEnd = 2;  // CR LF
+    decision.written = std::string_view(output_.data() + before,
+                                        output_.size() - before - kLineEnd);
+  }
+  decision.values = &builder_.Values();
+  decision.filled = &builder_.Filled();
+  observer_->Observe(decision);
+  return decision.wrote;
 }
 
 }  // namespace colsift

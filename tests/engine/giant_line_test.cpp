@@ -10,6 +10,7 @@
 
 #include "engine/chunk_seams.h"
 #include "engine/parallel_converter.h"
+#include "engine/report_conversion.h"
 #include "tests/convert/memory_streams.h"
 #include "tests/convert/settings_builder.h"
 
