@@ -15,6 +15,9 @@
 #include "preview/conversion_check.h"
 #include "preview/line_marks.h"
 #include "preview/preview_report.h"
+#include "preview/proposal_view.h"
+#include "propose/proposal.h"
+#include "propose/proposal_printout.h"
 #include "preview/screen_cells.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
@@ -136,6 +139,8 @@ class PreviewView {
         break;
       case kF4:
         return Check();
+      case kF6:
+        return Propose();
       default:
         break;
     }
@@ -174,6 +179,86 @@ class PreviewView {
     const CheckSummary summary = CheckReport(settings_, report_.Plan(), report);
     ShowCheckPage(console_, CheckReportLines(settings_, summary),
                   settings_.options.code_page != CodePage::kBytes);
+  }
+
+  bool AskToReplace() {
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
+    console_.MoveCursor(kInfoRow, 1);
+    console_.WriteText(std::string(kScreenColumns, ' '));
+    console_.MoveCursor(kInfoRow, 2);
+    PrintMarked(console_, C(kLegendKeyFg),
+                "The description has rows: replace them with a proposal? {Y}es {N}o",
+                C(kInfoLineFg));
+    return WaitKey(console_, "YN") == "Y";
+  }
+
+  // Proposes a description from the report and shows it over the report: the lines marked
+  // by it, its fields shaded and numbered in the ruler, a box of the items with their
+  // reasons. Enter takes it into the settings; Esc puts them back as they were.
+  void Propose() {
+    if (DescriptionHasRows(settings_) && !AskToReplace()) return;
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
+    console_.MoveCursor(kInfoRow, 1);
+    console_.WriteText(Padded(" Proposing a description...", kScreenColumns));
+    platform::InputFile report = platform::InputFile::Open(report_.Name());
+    // A code page chosen for the report is kept; else the proposal finds one.
+    const CodePage chosen = settings_.options.code_page;
+    const propose::Proposal proposal = propose::ProposeDescription(
+        report, {}, chosen != CodePage::kBytes ? &chosen : nullptr);
+    if (!proposal.found) {
+      console_.MoveCursor(kInfoRow, 1);
+      console_.WriteText(Padded(" Nothing proposed: " + proposal.refusal, kScreenColumns));
+      console_.Beep();
+      WaitKey(console_, "");
+      return;
+    }
+    const ConversionSettings before = settings_;
+    TakeProposal(settings_, proposal.settings);
+    report_.SettingsChanged();
+    proposed_ = !settings_.options.words;  // word numbers are no columns to shade
+    const std::vector<std::string> items = propose::ProposalLines(proposal);
+    size_t first = 0;
+    for (;;) {
+      Draw();
+      DrawProposalBox(console_, items, first);
+      DrawProposalHelp();
+      const std::string key = WaitKey(console_, "");
+      if (key == "\r") break;
+      if (key == "\x1B") {
+        settings_ = before;
+        report_.SettingsChanged();
+        break;
+      }
+      const int code = key.size() == 2 && key[0] == '\0' ? static_cast<unsigned char>(key[1]) : 0;
+      if (code == kDown && first + kProposalItemsShown < items.size()) {
+        ++first;
+      } else if (code == kUp && first > 0) {
+        --first;
+      } else {
+        console_.Beep();
+      }
+    }
+    proposed_ = false;
+  }
+
+  void DrawProposalHelp() {
+    console_.SetColors(C(kInfoLineFg), C(kInfoLineBg));
+    console_.MoveCursor(kHelpRow, 1);
+    console_.WriteText(std::string(kScreenColumns, ' '));
+    console_.MoveCursor(kHelpRow, 2);
+    PrintMarked(console_, C(kLegendKeyFg),
+                "{Enter}Take it {Esc}Leave it {" + kUpDown + "}Items", C(kInfoLineFg));
+  }
+
+  // The proposed field whose columns hold column c: its number, or 0.
+  int ProposedFieldAt(int c) const {
+    for (int n = 1; n <= kFieldRows; ++n) {
+      const TableRow& row = settings_.FieldTable().Row(n);
+      if (row.start >= 1 && row.length >= 1 && c >= row.start && c < row.start + row.length) {
+        return n;
+      }
+    }
+    return 0;
   }
 
   // The columns of the target row that the line gives, or {0, 0}.
@@ -224,6 +309,19 @@ class PreviewView {
         if (at >= left_ && cell < kScreenColumns) ruler[static_cast<size_t>(cell)] = number[i];
       }
     }
+    if (proposed_) {
+      // Each proposed field's number over its first column.
+      for (int n = 1; n <= kFieldRows; ++n) {
+        const TableRow& row = settings_.FieldTable().Row(n);
+        const std::string number = std::to_string(n);
+        for (size_t i = 0; i < number.size() && row.start >= 1 && row.length >= 1; ++i) {
+          const int cell = kTextColumn - 1 + (row.start + static_cast<int>(i) - left_);
+          if (row.start + static_cast<int>(i) >= left_ && cell < kScreenColumns) {
+            ruler[static_cast<size_t>(cell)] = number[i];
+          }
+        }
+      }
+    }
     console_.SetColors(C(kHeadingFg), C(kHeadingBg));
     console_.MoveCursor(kRulerRow, 1);
     console_.WriteText(ruler);
@@ -268,6 +366,12 @@ class PreviewView {
       if (c >= first && c <= last) {
         fg = C(kTargetFg);
         bg = line.kind == LineKind::kTrigger ? C(kTargetTriggerBg) : C(kTargetDataBg);
+      }
+      // A proposal's fields shaded as Space marks a field, every other one in the marked
+      // colour so that neighbours stand apart.
+      if (const int field = proposed_ && line.kind == LineKind::kData ? ProposedFieldAt(c) : 0) {
+        fg = C(kTargetFg);
+        bg = field % 2 == 1 ? C(kTargetDataBg) : C(kMarkedBg);
       }
       if (at_cursor && mark_ != 0 && c >= mark_low && c <= mark_high) {
         fg = C(kMarkedFg);
@@ -359,8 +463,7 @@ class PreviewView {
     const bool marks = target_.table != PreviewTarget::kExclusionPage;
     PrintMarked(console_, C(kLegendKeyFg),
                 "{F2}Back {" + kUpDown + kRightLeft + "}Move {Pg" + kUpDown + "}Page {Home" +
-                    kDot + "End}Top" + kDot + "Bot " + (marks ? "{Space}Mark " : "") +
-                    "{F4}Check",
+                    kDot + "End}Ends " + (marks ? "{Space}Mark " : "") + "{F4}Check {F6}Propose",
                 C(kInfoLineFg));
   }
 
@@ -373,6 +476,7 @@ class PreviewView {
   int column_ = 1;       // the column cursor, 1-based
   int left_ = 1;         // the report column on the first text column of the screen
   int mark_ = 0;         // the column of the first Space, 0 when none is pending
+  bool proposed_ = false;  // a proposal is shown over the report
 };
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(PreviewPage, ShowsRulerMarksAndTheFieldColumns) {
   // The cursor is on line 1, column 1.
   EXPECT_TRUE(RowStarts(21, " Line 1  Col 1  Excluded by phrase 1"));
   EXPECT_EQ(console_.RowText(22), "Nothing written: Excluded by phrase 1");
-  EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Top∙Bot {Space}Mark {F4}Check");
+  EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Ends {Space}Mark {F4}Check {F6}Propose");
 }
 
 // In a code page the cells are the decoded characters, one a display column, so the ruler
@@ -166,7 +166,7 @@ TEST_F(PreviewPage, MovesThroughTheReportAndSidewaysAndRefusesEsc) {
   EXPECT_TRUE(RowStarts(9, "    ...10..."));
   // The exclusion page highlights no columns.
   EXPECT_TRUE(CellsColored(17, 5, 70, C(15), C(1)));
-  EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Top∙Bot {F4}Check");
+  EXPECT_EQ(console_.RowText(24), " {F2}Back {↑↓→←}Move {Pg↑↓}Page {Home∙End}Ends {F4}Check {F6}Propose");
 }
 
 TEST_F(PreviewPage, SpaceAtFirstAndLastColumnFillsStartAndLength) {
