@@ -257,7 +257,7 @@ void TerminalConsole::ThrowIfSignalled() {
   throw SignalExit(signal_number);
 }
 
-std::string TerminalConsole::ReadKey() {
+std::optional<std::string> TerminalConsole::TakeKey(int timeout_ms) {
   ThrowIfSignalled();
   Paint();
   if (!pending_.empty()) {
@@ -265,22 +265,16 @@ std::string TerminalConsole::ReadKey() {
     pending_.pop_front();
     return key;
   }
-  std::optional<std::string> key = NextKey(0);
+  std::optional<std::string> key = NextKey(timeout_ms);
   ThrowIfSignalled();
-  return key.value_or(std::string());
+  return key;
 }
+
+std::string TerminalConsole::ReadKey() { return TakeKey(0).value_or(std::string()); }
 
 std::string TerminalConsole::WaitForKey() {
   while (true) {
-    ThrowIfSignalled();
-    Paint();
-    if (!pending_.empty()) {
-      std::string key = std::move(pending_.front());
-      pending_.pop_front();
-      return key;
-    }
-    std::optional<std::string> key = NextKey(kPollMilliseconds);
-    ThrowIfSignalled();
+    std::optional<std::string> key = TakeKey(kPollMilliseconds);
     if (key && !key->empty()) return *key;
   }
 }

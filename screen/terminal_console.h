@@ -48,6 +48,9 @@ class TerminalConsole : public ModelConsole {
   void ThrowIfSignalled();
   // A key within `timeout_ms`: nullopt when none came, "" when what came is no key.
   std::optional<std::string> NextKey(int timeout_ms);
+  // A key queued during a pause at once, else NextKey(timeout_ms); the screen painted and
+  // signals acted on before and after the wait.
+  std::optional<std::string> TakeKey(int timeout_ms);
   std::string KeyAfterEscape();
   // The rest of a paste once its start was read: one key (PastedKey), or "" when it held no
   // text.
