@@ -17,22 +17,22 @@
 namespace colsift::bench {
 namespace {
 
-const std::filesystem::path& Dir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() /
-                              ("colsift-propose-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-struct RemoveDir {
-  ~RemoveDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Dir(), ignored);
+// The ledgers' directory, made at start-up and removed with them at exit. The path lives in
+// the same object that removes it, so it is still there when the removal runs.
+struct BenchDir {
+  BenchDir()
+      : path(std::filesystem::temp_directory_path() /
+             ("colsift-propose-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path);
   }
-} remove_dir;
+  ~BenchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+} bench_dir;
+
+const std::filesystem::path& Dir() { return bench_dir.path; }
 
 // A ledger of `mb` MB; written once.
 std::string Ledger(int64_t mb) {
