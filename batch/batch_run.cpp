@@ -126,6 +126,7 @@ class Run {
   std::vector<std::string> messages_;  // failures not yet written, for the drawing thread
 
   std::string header_;
+  SharedPlan plan_;
   size_t threads_per_file_ = 0;
   std::atomic<size_t> next_{0};
   std::atomic<size_t> finished_{0};
@@ -175,6 +176,7 @@ void Run::ConvertOne(size_t index) {
     watched.emplace(*rows);
     InputConversion how;
     how.settings = &settings_;
+    how.plan = plan_;
     const bool with_header = sink_.Header() == HeaderLines::kEveryInput ||
                              (sink_.Header() == HeaderLines::kFirstInputOnly && index == 0);
     if (with_header) how.header = header_;
@@ -250,6 +252,8 @@ void Run::Work() {
 
 int Run::Convert(Clock::time_point start) {
   header_ = HeaderLine(TextsInUtf8(settings_), request_.source_columns);
+  // One plan for every input: their texts decoded and their patterns compiled once.
+  plan_ = InputPlan(settings_);
   const size_t cores = std::max<size_t>(1, ConversionThreads(UINT64_MAX));
   size_t jobs = request_.jobs != 0 ? request_.jobs : cores;
   jobs = std::max<size_t>(1, std::min(jobs, entries_.size()));
@@ -312,6 +316,7 @@ std::vector<InputResult> CheckInputs(const BatchRequest& request,
                                      const std::vector<InputEntry>& entries,
                                      const DescribeFailure& describe) {
   std::vector<InputResult> results(entries.size());
+  const SharedPlan plan = MakeSharedPlan(settings);  // one for every input
   for (size_t i = 0; i < entries.size(); ++i) {
     InputResult& result = results[i];
     result.input = entries[i].name;
@@ -321,7 +326,7 @@ std::vector<InputResult> CheckInputs(const BatchRequest& request,
       if (platform::PendingTerminationSignal() != 0) break;
       platform::InputFile input = platform::InputFile::Open(entries[i].name);
       step = step::kConversion;
-      const CheckSummary check = CheckInput(settings, input);
+      const CheckSummary check = CheckInput(settings, plan, input);
       result.lines_read = check.lines_read;
       result.written = check.written;
       result.counts = check;

@@ -23,9 +23,9 @@ void StopIfSignalled(const std::atomic<int>* stop_signal) {
 // Writes the rows the engine decides on, each after the source columns, and counts the lines.
 class RowWriter : public LineObserver {
  public:
-  RowWriter(const InputConversion& how, ByteSink& rows)
+  RowWriter(const InputConversion& how, const SharedPlan& plan, ByteSink& rows)
       : how_(how), rows_(rows) {
-    if (how.count) counter_.emplace(*how.settings);
+    if (how.count) counter_.emplace(*how.settings, plan);
   }
 
   void Observe(const LineDecision& line) override {
@@ -74,8 +74,7 @@ class RowWriter : public LineObserver {
 InputOutcome ConvertInput(const InputConversion& how, ByteSource& source, ByteSink& rows) {
   // The run writes the header itself: for the first input only on a stream, with the source
   // columns' names.
-  ConversionSettings settings = *how.settings;
-  settings.options.header_line = false;
+  const SharedPlan plan = how.plan ? how.plan : InputPlan(*how.settings);
   if (!how.header.empty()) rows.Write(how.header.data(), how.header.size());
   StopIfSignalled(how.stop_signal);
 
@@ -84,20 +83,27 @@ InputOutcome ConvertInput(const InputConversion& how, ByteSource& source, ByteSi
       StopIfSignalled(how.stop_signal);
       if (how.progress) how.progress(bytes_read);
     };
-    const ConversionCounts counts = ConvertStream(settings, source, rows, progress, how.threads);
+    const ConversionCounts counts = ConvertStream(plan, source, rows, progress, how.threads);
     return {counts.lines_read, counts.lines_written, std::nullopt};
   }
 
-  RowWriter writer(how, rows);
-  ObserveConversion(settings, source, writer);
+  RowWriter writer(how, plan, rows);
+  ObserveConversion(plan, source, writer);
   writer.Push();
   rows.Flush();
   if (writer.Uncut()) throw RunError(err::kIllegalFunctionCall);
   return writer.Outcome();
 }
 
-CheckSummary CheckInput(const ConversionSettings& settings, ByteSource& source) {
-  return CheckReport(settings, source);
+SharedPlan InputPlan(const ConversionSettings& settings) {
+  ConversionSettings without_header = settings;
+  without_header.options.header_line = false;
+  return MakeSharedPlan(without_header);
+}
+
+CheckSummary CheckInput(const ConversionSettings& settings, const SharedPlan& plan,
+                        ByteSource& source) {
+  return CheckReport(settings, plan, source);
 }
 
 }  // namespace colsift::batch

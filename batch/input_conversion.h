@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "convert/conversion_plan.h"
 #include "platform/byte_stream.h"
 #include "preview/conversion_check.h"
 #include "settings/conversion_settings.h"
@@ -16,6 +17,8 @@ namespace colsift::batch {
 // How one input of a run is converted.
 struct InputConversion {
   const ConversionSettings* settings = nullptr;  // as loaded, texts in the report's code page
+  // The run's InputPlan of *settings, made once for all its inputs; unset, each input makes one.
+  SharedPlan plan;
   std::string header;         // written before the rows ("" for none)
   // With source columns: the first value of every row (the input's name, formatted as a
   // character value and followed by a comma); unset without them.
@@ -40,7 +43,12 @@ struct InputOutcome {
 // it, as a single conversion does; failures of the source and of `rows` propagate.
 InputOutcome ConvertInput(const InputConversion& how, ByteSource& source, ByteSink& rows);
 
-// The check of one input as JSON-ready counts (nothing written).
-CheckSummary CheckInput(const ConversionSettings& settings, ByteSource& source);
+// The plan an input converts with: that of `settings` without the header line, which the run
+// writes itself.
+SharedPlan InputPlan(const ConversionSettings& settings);
+
+// The check of one input as JSON-ready counts (nothing written), with the plan of `settings`.
+CheckSummary CheckInput(const ConversionSettings& settings, const SharedPlan& plan,
+                        ByteSource& source);
 
 }  // namespace colsift::batch
