@@ -152,8 +152,8 @@ class Flow {
       // The plan of the settings as the pages left them, made once each time the run goes on
       // to convert: the conversion takes it.
       PlanAttempt attempt = TryMakeSharedPlan(c_.settings);
+      c_.plan = std::move(attempt.plan);  // none for a description refused
       if (attempt.error) return RefuseBadPattern(*attempt.error);
-      c_.plan = std::move(attempt.plan);
       {
         StepScope status_scope(step::kSavingStatus);
         ShowStatus(console_, "   { Writing Parameter file: }");
