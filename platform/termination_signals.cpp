@@ -14,7 +14,10 @@ namespace {
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kHandledCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 
-volatile std::sig_atomic_t g_pending_signal = 0;
+// Written by the handlers and read by every thread of the run (workers of a batch look at it
+// too), so an atomic rather than a volatile sig_atomic_t, which is safe for one thread only.
+std::atomic<int> g_pending_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "written inside a signal handler");
 std::atomic<void (*)()> g_last_words{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "read inside a signal handler");
 
@@ -66,7 +69,8 @@ extern "C" void RecordTerminationSignal(int signal_number) {
     if (g_output_replaced.load()) {
       // The new output is in place already: ending with 128 + n would say it was left as it was.
       char note[kNoteCapacity];
-      const ssize_t ignored = ::write(STDERR_FILENO, note, FormatNote(g_pending_signal, note));
+      const ssize_t ignored =
+          ::write(STDERR_FILENO, note, FormatNote(g_pending_signal.load(), note));
       (void)ignored;
       _exit(0);
     }
