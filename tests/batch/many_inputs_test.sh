@@ -2,8 +2,8 @@
 # Many reports in one run of the real program: output names from a directory and templates,
 # two inputs with one output refused before anything runs, an output that is an input failing
 # on its own, --jobs 1 and 4 giving the same files, --keep-going past a failure in the middle,
-# the exit statuses, standard output in input order, source columns, the summary read back by
-# a JSON parser, a signal that stops the run, and the GNU parallel recipe with local jobs.
+# the exit statuses, standard output in input order, source columns, the check as JSON, a
+# signal that stops the run, and the GNU parallel recipe with local jobs.
 # Usage: many_inputs_test.sh <path of colsift>
 set -uo pipefail
 export LC_ALL=C
@@ -80,27 +80,8 @@ head -1 src.csv | grep -q '^"SOURCE FILE","SOURCE LINE","DIRECTORY OF"' || fail 
 line=$(grep -an 'LOADF2' reports/day2.txt | cut -d: -f1)
 grep -q "^\"reports/day2.txt\",$line,.*LOADF2" src.csv || fail "source line of LOADF2 is not $line"
 
-# The summary, read back by a JSON parser: every field of an ok and a failed input.
-run --output-dir=sum --keep-going --summary=summary.jsonl reports/day1.txt missing.txt 2>/dev/null
-[[ $? == 1 ]] || fail "summary run status"
-if command -v python3 >/dev/null; then
-  python3 - <<'PY' || fail "summary fields"
-import json
-lines = [json.loads(l) for l in open("summary.jsonl")]
-assert len(lines) == 3, lines
-ok, bad, totals = lines
-assert ok["input"] == "reports/day1.txt" and ok["output"] == "sum/day1.csv" and ok["status"] == "ok"
-assert ok["lines_read"] == 11 and ok["written"] == 3 and ok["blank"] == 1 and ok["excluded"] == 6
-assert ok["excluded_by_phrase"] == {"1": 1, "2": 4, "3": 1} and ok["group_lines"] == 1
-assert ok["suspect"] == len(ok["suspects"]) <= 5 and ok["seconds"] >= 0 and "error" not in ok
-assert all(set(s) == {"line", "findings"} and all(set(f) == {"text", "hint"} for f in s["findings"])
-           for s in ok["suspects"])
-assert bad["status"] == "failed" and bad["error"]["step"] == 35 and bad["error"]["number"] == 53
-assert "missing.txt" in bad["error"]["message"]
-t = totals["totals"]
-assert (t["inputs"], t["ok"], t["failed"], t["skipped"], t["written"]) == (2, 1, 1, 0, 3), t
-PY
-fi
+# The summary's fields are read back with the JSON library in run_summary_test.cpp; here the
+# check's objects come on standard output.
 run --check --summary=- reports/day1.txt | head -1 | grep -q '"status":"ok"' || fail "check as JSON"
 
 # A signal stops the run: the outputs converted stay, the summary says which, 128+15.
