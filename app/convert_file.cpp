@@ -7,6 +7,7 @@
 #include "convert/conversion_failure.h"
 #include "engine/report_conversion.h"
 #include "platform/run_error.h"
+#include "platform/write_watched_sink.h"
 #include "core/step_number.h"
 #include "core/step_table.h"
 #include "platform/termination_signals.h"
@@ -14,37 +15,6 @@
 #include "screen/consoles.h"
 
 namespace colsift {
-namespace {
-
-// The output as the engine writes to it, noting whether a write of it failed: the one failure
-// after which the whole lines written before it are kept.
-class WatchedOutput : public ByteSink {
- public:
-  explicit WatchedOutput(ByteSink& output) : output_(output) {}
-  void Write(const char* data, size_t size) override {
-    Watch([&] { output_.Write(data, size); });
-  }
-  void Flush() override {
-    Watch([&] { output_.Flush(); });
-  }
-  bool Failed() const { return failed_; }
-
- private:
-  template <typename Operation>
-  void Watch(Operation operation) {
-    try {
-      operation();
-    } catch (const RunError&) {
-      failed_ = true;
-      throw;
-    }
-  }
-
-  ByteSink& output_;
-  bool failed_ = false;
-};
-
-}  // namespace
 
 void ConvertFile(RunContext& context) {
   Console& console = context.console;
@@ -60,7 +30,7 @@ void ConvertFile(RunContext& context) {
       progress.Update(bytes_read);
     };
     // The engine flushes the output before it returns, so a write failure belongs here.
-    WatchedOutput output(context.output);
+    WriteWatchedSink output(context.output);
     try {
       // The plan the run made when it checked its patterns; a run that made none gets one here.
       const SharedPlan plan = context.plan ? context.plan : MakeSharedPlan(context.settings);

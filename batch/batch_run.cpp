@@ -33,6 +33,7 @@
 #include "platform/error_numbers.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "platform/write_watched_sink.h"
 #include "core/step_table.h"
 #include "platform/termination_signals.h"
 #include "preview/check_text.h"
@@ -51,29 +52,6 @@ void WriteUsageError(const std::string& message) {
   std::fprintf(stderr, "colsift: %s\nTry 'colsift --help' for more information.\n",
                message.c_str());
 }
-
-// A sink that notes whether a write of it failed: the one failure after which the whole lines
-// written before it are kept.
-class WatchedRows : public ByteSink {
- public:
-  explicit WatchedRows(ByteSink& rows) : rows_(rows) {}
-  void Write(const char* data, size_t size) override { Watch([&] { rows_.Write(data, size); }); }
-  void Flush() override { Watch([&] { rows_.Flush(); }); }
-  bool Failed() const { return failed_; }
-
- private:
-  template <typename Operation>
-  void Watch(Operation operation) {
-    try {
-      operation();
-    } catch (const RunError&) {
-      failed_ = true;
-      throw;
-    }
-  }
-  ByteSink& rows_;
-  bool failed_ = false;
-};
 
 // An input's own failure found before it runs (its output is an input: 55).
 struct EarlyFailure {
@@ -157,7 +135,7 @@ void Run::ConvertOne(size_t index) {
   int step = step::kOpenInput;
   std::unique_ptr<InputRows> rows;
   OrderedRows* ordered = nullptr;
-  std::optional<WatchedRows> watched;
+  std::optional<WriteWatchedSink> watched;
   try {
     platform::InputFile input =
         entry.name == "-" ? platform::InputFile::StandardInput() : platform::InputFile::Open(entry.name);
