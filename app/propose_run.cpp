@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/error_recovery.h"
@@ -14,8 +16,11 @@
 #include "platform/run_error.h"
 #include "core/step_number.h"
 #include "core/step_table.h"
+#include "preview/check_text.h"
+#include "preview/conversion_check.h"
 #include "propose/proposal.h"
 #include "propose/proposal_printout.h"
+#include "propose/report_sample.h"
 #include "settings/parameter_file.h"
 
 namespace colsift {
@@ -26,6 +31,35 @@ constexpr size_t kNameWidth = 40;
 void Refuse(RunContext& context, const std::string& message) {
   std::fprintf(stderr, "colsift: %s\n", message.c_str());
   QuitProgram(context.console, kExitFailure);
+}
+
+// The sample the proposal read, as a report of its own for the check.
+class SampleSource : public ByteSource {
+ public:
+  explicit SampleSource(const std::string& bytes) : bytes_(bytes) {}
+  size_t Read(char* buffer, size_t capacity) override {
+    const size_t size = std::min(capacity, bytes_.size() - at_);
+    std::memcpy(buffer, bytes_.data() + at_, size);
+    at_ += size;
+    return size;
+  }
+  int64_t SizeHint() const override { return static_cast<int64_t>(bytes_.size()); }
+
+ private:
+  const std::string& bytes_;
+  size_t at_ = 0;
+};
+
+// What --check would say of the proposed description, run on the sample: the suspect values
+// with their hints as well as the counts. Its line numbers are the sample's.
+std::string SampleCheck(const ConversionSettings& settings, const propose::ReportSample& sample) {
+  SampleSource source(sample.bytes);
+  const CheckSummary summary = CheckReport(settings, source);
+  std::string text = sample.whole ? "check of the proposal on the whole report:\n"
+                                  : "check of the proposal on the sample (its own line "
+                                    "numbers):\n";
+  for (const std::string& line : CheckReportLines(settings, summary)) text += line + "\n";
+  return text;
 }
 
 // A name that stands for anything, a dangling link too.
@@ -66,9 +100,10 @@ void RunProposal(RunContext& context, const CommandLine& line) {
       input = platform::InputFile::Open(report);
     }
     StepScope scope(step::kConversion);
-    const propose::Proposal proposal =
-        propose::ProposeDescription(input, {}, line.encoding ? &*line.encoding : nullptr);
+    const propose::ReportSample sample = propose::ReadSample(input);
     input.Close();
+    const propose::Proposal proposal =
+        propose::ProposeFromSample(sample, line.encoding ? &*line.encoding : nullptr);
     if (!proposal.found) Refuse(context, "nothing proposed for " + report + ": " + proposal.refusal);
     ConversionSettings settings = proposal.settings;
     SwitchOnAlso(settings.options, line.forced_options);
@@ -79,7 +114,8 @@ void RunProposal(RunContext& context, const CommandLine& line) {
     const platform::DateTimeText now = platform::CurrentDateTime();
     propose::Proposal shown = proposal;
     shown.settings = settings;
-    const std::string text = propose::FormatProposal(shown, now.date, now.time);
+    const std::string text =
+        propose::FormatProposal(shown, now.date, now.time) + SampleCheck(settings, sample);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
       throw RunError(err::kDeviceIoError, "standard output");

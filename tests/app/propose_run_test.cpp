@@ -115,6 +115,15 @@ TEST_F(ProposeRunTest, WritesTheProposalAndConvertsWithItAlone) {
   const Outcome converted = Run({"--params=NEW.PAR"});
   ASSERT_EQ(converted.status, 0) << converted.err;
   EXPECT_EQ(ReadFileBytes((dir_ / "ledger.csv").string()), kLedgerRows);
+
+  // The printout ends with what --check says of the proposed description, suspect values
+  // and their hints included.
+  const Outcome checked = Run({"--check", "--params=NEW.PAR"});
+  ASSERT_EQ(checked.status, 0) << checked.err;
+  const std::string heading = "check of the proposal on the whole report:\n";
+  const size_t at = proposed.out.find(heading);
+  ASSERT_NE(at, std::string::npos) << proposed.out;
+  EXPECT_EQ(proposed.out.substr(at + heading.size()), checked.out);
 }
 
 TEST_F(ProposeRunTest, EncodingIsStoredAsTheCodePage) {
