@@ -27,6 +27,8 @@ void ShowExclusionLegend(Console& console);
 // kEsc; F1, F2 and F3 open their side pages (side_pages.h).
 void DrawTable(Console& console, const ConversionSettings& settings, int table);
 KeyResult EditTable(Console& console, ConversionSettings& settings, int table);
+// The key legend box of the table on rows 21 to 24.
+void ShowTableLegend(Console& console, int table);
 
 // Help pages: each returns after any key.
 void ShowExclusionHelp(Console& console);

@@ -6,7 +6,6 @@
 #include "editors/options_dialog.h"
 #include "editors/pages.h"
 #include "editors/stored_text.h"
-#include "editors/table_editor.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"
 

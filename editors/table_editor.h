@@ -31,9 +31,6 @@ CellPlace PlaceOf(int table, TableCursor cursor);
 // any other key leaves it. Tab on the group id table leaves it too.
 TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key);
 
-// The key legend box of the table on rows 21 to 24.
-void ShowTableLegend(Console& console, int table);
-
 // Prints the stored value of the cell at `place` in the current colours.
 void RedrawCell(Console& console, const ConversionSettings& settings, int table,
                 const CellPlace& place);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "platform/fault_injection.h"  // the faults tests inject into these files
 #include "platform/replacing_file.h"
 
 namespace colsift::platform {
@@ -148,11 +149,5 @@ bool NamesSameFile(const std::string& a, const std::string& b);
 
 // Whether the open descriptor `fd` is the regular file that `name` names.
 bool DescriptorIsFile(int fd, const std::string& name);
-
-// Faults injected by tests: the next operations of the kind fail with the given error number.
-enum class FileOperation { kOpen, kRead, kWrite, kClose };
-// Fails the operation that comes after `successes_first` successful ones of that kind.
-void InjectFault(FileOperation operation, int error_number, int successes_first = 0);
-void ClearInjectedFaults();
 
 }  // namespace colsift::platform
