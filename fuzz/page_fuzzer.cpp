@@ -24,13 +24,31 @@ constexpr int kExtendedKeys[] = {kF1,   kF2,   kF10, kHome, kUp,  kPgUp, kLeft,
 constexpr const char* kUtf8Keys[] = {"\xC4\x90", "\xE6\x9D\xB1", "\xCC\x81", "\xE2\x82\xAC",
                                      "\xC9\x90", "\xF0\x9F\x98\x80", "\xC3\xBF", "\xC5\x93"};
 
-// One key a byte: 0xD0 to 0xDF a character beyond code page 437, 0xE0 to 0xEF an extended key
-// of the keyboard, 0xF0 to 0xFF the extended key whose scan code is the next byte, anything
-// else that byte as a character key.
+// A paste as the terminal hands it over: 1 to 64 characters, printable ASCII with now and
+// then a character beyond code page 437 (line ends and controls never reach a field).
+std::string PasteFrom(FuzzBytes& in) {
+  std::string text;
+  const int length = in.Below(64) + 1;
+  for (int i = 0; i < length; ++i) {
+    const uint8_t b = in.Byte();
+    if (b >= 0xF8) {
+      text += kUtf8Keys[b % std::size(kUtf8Keys)];
+    } else {
+      text += static_cast<char>(' ' + b % 95);
+    }
+  }
+  return PastedKey(text);
+}
+
+// One key a byte: 0xCF a paste of the bytes after it, 0xD0 to 0xDF a character beyond code
+// page 437, 0xE0 to 0xEF an extended key of the keyboard, 0xF0 to 0xFF the extended key whose
+// scan code is the next byte, anything else that byte as a character key.
 void QueueKeys(VirtualConsole& console, FuzzBytes& in) {
   while (in.Left() > 0) {
     const uint8_t b = in.Byte();
-    if (b >= 0xF0) {
+    if (b == 0xCF) {
+      console.QueueKey(PasteFrom(in));
+    } else if (b >= 0xF0) {
       console.QueueKey(ExtendedKey(in.Byte()));
     } else if (b >= 0xD0 && b < 0xE0) {
       console.QueueKey(kUtf8Keys[(b - 0xD0) % std::size(kUtf8Keys)]);
