@@ -14,6 +14,7 @@
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/support/postgres_server.sh"
 size_mb=${SIZE_MB:-1024}
 runs=${RUNS:-3}
 build=${BUILD_DIR:-$root/build-bench}
@@ -22,8 +23,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLSIFT_BENCH
 cmake --build "$build" --target colsift generate_report -j4 >/dev/null
 colsift=$build/colsift
 command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (Debian package: sqlite3)"; exit 1; }
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-[[ -x $bin/initdb ]] || { echo "PostgreSQL is missing (Debian package: postgresql)"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/colsift-bench.XXXXXX")
 cleanup() {
@@ -37,23 +36,8 @@ convert=("$colsift" --quiet --params=LEDGER.PAR --input=ledger.txt --signs)
 rows=$("${convert[@]}" --output=- | wc -l)
 echo "report: $(($(stat -c %s ledger.txt) / 1048576)) MiB, $rows rows"
 
-server=$work/server
-mkdir "$server"
-as_owner=()
-if [[ $(id -u) -eq 0 ]]; then
-  owner=postgres
-  id -u postgres >/dev/null 2>&1 || owner=nobody
-  chown "$owner": "$server"
-  chmod 755 "$work"
-  as_owner=(runuser -u "$owner" --)
-fi
-"${as_owner[@]}" "$bin/initdb" -D "$server/data" -U postgres -E UTF8 --locale=C.UTF-8 \
-  --auth=trust --no-sync >"$work/initdb.log" 2>&1 || { cat "$work/initdb.log"; exit 1; }
 # The server as a real one is set up: fsync on, so that each way pays for its commit alike.
-"${as_owner[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/log" -w \
-  -o "-k $server -c listen_addresses= -c max_wal_size=4GB" start >/dev/null ||
-  { cat "$server/log"; exit 1; }
-stop_server="${as_owner[*]} $bin/pg_ctl -D $server/data -m fast stop"
+start_postgres_server "$work" "-c max_wal_size=4GB" --auth=trust || exit 1
 export PGHOST=$server PGUSER=postgres PGDATABASE=postgres
 schema_sqlite=$("${convert[@]}" --schema=sqlite)
 psql -X -q -c "$("${convert[@]}" --schema=postgresql)"

@@ -5,6 +5,7 @@
 # with nothing committed, a table with other columns refused, and the password never shown.
 # Usage: postgresql_output_test.sh <colsift> <source dir>
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../support/postgres_server.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source_dir=$2
 export LC_ALL=C.UTF-8
@@ -17,29 +18,10 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-[[ -x $bin/initdb ]] || { echo "PostgreSQL is missing (Debian package: postgresql)"; exit 1; }
-server=$work/server
-mkdir "$server"
 password=Sekret-4711
 printf '%s\n' "$password" >"$work/pw"
-as_owner=()
-# The server refuses to run as root; it runs as an unprivileged account then.
-if [[ $(id -u) -eq 0 ]]; then
-  owner=postgres
-  id -u postgres >/dev/null 2>&1 || owner=nobody
-  chown "$owner": "$server" "$work/pw"
-  chmod 755 "$work"
-  as_owner=(runuser -u "$owner" --)
-fi
-"${as_owner[@]}" "$bin/initdb" -D "$server/data" -U postgres -E UTF8 --locale=C.UTF-8 \
-  --auth=scram-sha-256 --pwfile="$work/pw" --no-sync >"$work/initdb.log" 2>&1 ||
-  { cat "$work/initdb.log"; exit 1; }
+start_postgres_server "$work" "-c fsync=off" --auth=scram-sha-256 --pwfile="$work/pw" || exit 1
 rm -f "$work/pw"
-"${as_owner[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/log" -w \
-  -o "-k $server -c listen_addresses= -c fsync=off" start >/dev/null ||
-  { cat "$server/log"; exit 1; }
-stop_server="${as_owner[*]} $bin/pg_ctl -D $server/data -m immediate stop"
 conninfo="host=$server user=postgres dbname=postgres password=$password"
 sql() { PGPASSWORD=$password psql -X -q -v ON_ERROR_STOP=1 -At -h "$server" -U postgres -d postgres "$@"; }
 

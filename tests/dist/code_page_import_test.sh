@@ -5,6 +5,7 @@
 # reports are made from that UTF-8 text by iconv, not by the program.
 # Usage: code_page_import_test.sh <colsift>
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../support/postgres_server.sh"
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export LC_ALL=C.UTF-8
 
@@ -71,26 +72,8 @@ make_parameters() {
   put 1590 "$1"
 }
 
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-[[ -x $bin/initdb ]] || { echo "PostgreSQL is missing (Debian package: postgresql)"; exit 1; }
 command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (Debian package: sqlite3)"; exit 1; }
-server=$work/server
-mkdir "$server"
-as_owner=()
-# The server refuses to run as root; it runs as an unprivileged account then.
-if [[ $(id -u) -eq 0 ]]; then
-  owner=postgres
-  id -u postgres >/dev/null 2>&1 || owner=nobody
-  chown "$owner": "$server"
-  chmod 755 "$work"
-  as_owner=(runuser -u "$owner" --)
-fi
-"${as_owner[@]}" "$bin/initdb" -D "$server/data" -U postgres -E UTF8 --locale=C.UTF-8 \
-  --auth=trust --no-sync >"$work/initdb.log" 2>&1 || { cat "$work/initdb.log"; exit 1; }
-"${as_owner[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/log" -w \
-  -o "-k $server -c listen_addresses= -c fsync=off" start >/dev/null ||
-  { cat "$server/log"; exit 1; }
-stop_server="${as_owner[*]} $bin/pg_ctl -D $server/data -m immediate stop"
+start_postgres_server "$work" "-c fsync=off" --auth=trust || exit 1
 export PGHOST=$server PGUSER=postgres PGDATABASE=postgres
 
 status=0

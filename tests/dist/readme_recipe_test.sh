@@ -7,6 +7,7 @@
 # directory and runs those that start with postgres.
 # Usage: readme_recipe_test.sh sqlite|postgres <colsift> <source dir>
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/../support/postgres_server.sh"
 database=$1
 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 source_dir=$3
@@ -38,23 +39,7 @@ case $database in
     command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (Debian package: sqlite3)"; exit 1; }
     ;;
   postgres)
-    bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-    [[ -x $bin/initdb ]] || { echo "PostgreSQL is missing (Debian package: postgresql)"; exit 1; }
-    server=$work/server
-    mkdir "$server"
-    as_owner=()
-    # The server refuses to run as root; it runs as the postgres account then.
-    if [[ $(id -u) -eq 0 ]]; then
-      chown postgres: "$server"
-      chmod 755 "$work"
-      as_owner=(runuser -u postgres --)
-    fi
-    "${as_owner[@]}" "$bin/initdb" -D "$server/data" -U postgres --auth=trust --no-sync \
-      >"$work/initdb.log" 2>&1 || { cat "$work/initdb.log"; exit 1; }
-    "${as_owner[@]}" "$bin/pg_ctl" -D "$server/data" -l "$server/log" -w \
-      -o "-k $server -c listen_addresses= -c fsync=off" start >/dev/null ||
-      { cat "$server/log"; exit 1; }
-    stop_server="${as_owner[*]} $bin/pg_ctl -D $server/data -m immediate stop"
+    start_postgres_server "$work" "-c fsync=off" --auth=trust || exit 1
     export PGHOST=$server PGUSER=postgres PGDATABASE=postgres
     ;;
   *)
