@@ -2,19 +2,21 @@
 
 #include <cstdlib>
 
-#include <libpq-fe.h>
-
 #include "database/database_error.h"
+#include "database/libpq_library.h"
 #include "database/sql_names.h"
 
 namespace colsift::database {
 namespace {
 
+// libpq's functions; only called once ConnectPostgresql or ShownConninfo found the library.
+const Libpq& Pq() { return *LoadedLibpq(); }
+
 // The rows go to the server in blocks of about this size.
 constexpr size_t kCopyBlock = size_t{1} << 16;
 
 struct ResultFree {
-  void operator()(PGresult* result) const { PQclear(result); }
+  void operator()(PGresult* result) const { Pq().PQclear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
@@ -34,10 +36,10 @@ std::string TrimmedMessage(std::string_view message) {
 }
 
 std::string ResultMessage(const PGresult* result) {
-  const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-  if (primary == nullptr) return TrimmedMessage(PQresultErrorMessage(result));
+  const char* primary = Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+  if (primary == nullptr) return TrimmedMessage(Pq().PQresultErrorMessage(result));
   std::string message = primary;
-  if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL)) {
+  if (const char* detail = Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL)) {
     message += std::string(": ") + detail;
   }
   return message;
@@ -45,7 +47,7 @@ std::string ResultMessage(const PGresult* result) {
 
 // The row of a refused copy: the context reads "COPY t, line 5, column c: ...".
 uint64_t CopyLine(const PGresult* result) {
-  const char* context = PQresultErrorField(result, PG_DIAG_CONTEXT);
+  const char* context = Pq().PQresultErrorField(result, PG_DIAG_CONTEXT);
   if (context == nullptr) return 0;
   const std::string_view text = context;
   const size_t at = text.find(", line ");
@@ -55,7 +57,7 @@ uint64_t CopyLine(const PGresult* result) {
 
 // SQLSTATE classes of data the server refused: 22 data exception, 23 integrity constraint.
 bool RefusesTheData(const PGresult* result) {
-  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const char* state = Pq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
   return state != nullptr && (std::string_view(state).starts_with("22") ||
                               std::string_view(state).starts_with("23"));
 }
@@ -74,7 +76,7 @@ class PostgresqlConnection : public TableConnection {
   explicit PostgresqlConnection(PGconn* connection) : connection_(connection) {}
   ~PostgresqlConnection() override {
     AbandonRows();
-    PQfinish(connection_);
+    Pq().PQfinish(connection_);
   }
 
   Dialect Kind() const override { return Dialect::kPostgresql; }
@@ -82,26 +84,27 @@ class PostgresqlConnection : public TableConnection {
   std::optional<std::vector<ExistingColumn>> ExistingTable(std::string_view table) override {
     const std::string name(table);
     const char* parameters[] = {name.c_str()};
-    Result result(PQexecParams(connection_,
+    Result result(Pq().PQexecParams(connection_,
                                "SELECT column_name, data_type FROM information_schema.columns "
                                "WHERE table_schema = current_schema() AND table_name = $1 "
                                "ORDER BY ordinal_position",
                                1, nullptr, parameters, nullptr, nullptr, 0));
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+    if (Pq().PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
       ThrowDatabaseFailure(ResultMessage(result.get()));
     }
-    const int rows = PQntuples(result.get());
+    const int rows = Pq().PQntuples(result.get());
     if (rows == 0) return std::nullopt;
     std::vector<ExistingColumn> columns;
     for (int row = 0; row < rows; ++row) {
-      columns.push_back({PQgetvalue(result.get(), row, 0), PQgetvalue(result.get(), row, 1)});
+      columns.push_back(
+          {Pq().PQgetvalue(result.get(), row, 0), Pq().PQgetvalue(result.get(), row, 1)});
     }
     return columns;
   }
 
   void Execute(const std::string& sql) override {
-    Result result(PQexec(connection_, sql.c_str()));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+    Result result(Pq().PQexec(connection_, sql.c_str()));
+    if (Pq().PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
       ThrowDatabaseFailure(ResultMessage(result.get()));
     }
   }
@@ -112,8 +115,8 @@ class PostgresqlConnection : public TableConnection {
       sql += (i == 0 ? "" : ", ") + QuoteIdentifier(columns[i].name);
     }
     sql += ") FROM STDIN WITH (FORMAT csv)";
-    Result result(PQexec(connection_, sql.c_str()));
-    if (PQresultStatus(result.get()) != PGRES_COPY_IN) {
+    Result result(Pq().PQexec(connection_, sql.c_str()));
+    if (Pq().PQresultStatus(result.get()) != PGRES_COPY_IN) {
       ThrowDatabaseFailure(ResultMessage(result.get()));
     }
     copying_ = true;
@@ -139,16 +142,16 @@ class PostgresqlConnection : public TableConnection {
   void EndRows() override {
     SendBlock();
     copying_ = false;
-    if (PQputCopyEnd(connection_, nullptr) != 1) {
-      ThrowDatabaseFailure(TrimmedMessage(PQerrorMessage(connection_)));
+    if (Pq().PQputCopyEnd(connection_, nullptr) != 1) {
+      ThrowDatabaseFailure(TrimmedMessage(Pq().PQerrorMessage(connection_)));
     }
-    Result result(PQgetResult(connection_));
+    Result result(Pq().PQgetResult(connection_));
     // The copy's result is the last; reading on to the null one frees the connection.
-    for (PGresult* more = PQgetResult(connection_); more != nullptr;
-         more = PQgetResult(connection_)) {
-      PQclear(more);
+    for (PGresult* more = Pq().PQgetResult(connection_); more != nullptr;
+         more = Pq().PQgetResult(connection_)) {
+      Pq().PQclear(more);
     }
-    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return;
+    if (Pq().PQresultStatus(result.get()) == PGRES_COMMAND_OK) return;
     if (RefusesTheData(result.get())) {
       throw RowRefused(CopyLine(result.get()), ResultMessage(result.get()));
     }
@@ -160,24 +163,24 @@ class PostgresqlConnection : public TableConnection {
     if (!copying_) return;
     copying_ = false;
     // Ending the copy with a message makes the server drop every row of it.
-    if (PQputCopyEnd(connection_, "abandoned") == 1) {
-      for (PGresult* result = PQgetResult(connection_); result != nullptr;
-           result = PQgetResult(connection_)) {
-        PQclear(result);
+    if (Pq().PQputCopyEnd(connection_, "abandoned") == 1) {
+      for (PGresult* result = Pq().PQgetResult(connection_); result != nullptr;
+           result = Pq().PQgetResult(connection_)) {
+        Pq().PQclear(result);
       }
     }
   }
 
   void RollBack() noexcept override {
-    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
-    PQclear(PQexec(connection_, "ROLLBACK"));
+    if (Pq().PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
+    Pq().PQclear(Pq().PQexec(connection_, "ROLLBACK"));
   }
 
  private:
   void SendBlock() {
     if (block_.empty()) return;
-    if (PQputCopyData(connection_, block_.data(), static_cast<int>(block_.size())) != 1) {
-      ThrowDatabaseFailure(TrimmedMessage(PQerrorMessage(connection_)));
+    if (Pq().PQputCopyData(connection_, block_.data(), static_cast<int>(block_.size())) != 1) {
+      ThrowDatabaseFailure(TrimmedMessage(Pq().PQerrorMessage(connection_)));
     }
     block_.clear();
   }
@@ -204,26 +207,30 @@ std::string ConninfoValue(std::string_view value) {
 }  // namespace
 
 std::unique_ptr<TableConnection> ConnectPostgresql(const std::string& conninfo, bool utf8) {
-  PGconn* connection = PQconnectdb(conninfo.c_str());
+  if (LoadedLibpq() == nullptr) {
+    ThrowUnreachable(std::string("no PostgreSQL client library: ") + LibpqLoadError());
+  }
+  PGconn* connection = Pq().PQconnectdb(conninfo.c_str());
   if (connection == nullptr) ThrowUnreachable("out of memory");
-  if (PQstatus(connection) != CONNECTION_OK) {
-    const std::string message = TrimmedMessage(PQerrorMessage(connection));
-    PQfinish(connection);
+  if (Pq().PQstatus(connection) != CONNECTION_OK) {
+    const std::string message = TrimmedMessage(Pq().PQerrorMessage(connection));
+    Pq().PQfinish(connection);
     ThrowUnreachable(message);
   }
   auto table = std::make_unique<PostgresqlConnection>(connection);
-  if (utf8 && PQsetClientEncoding(connection, "UTF8") != 0) {
-    ThrowUnreachable(TrimmedMessage(PQerrorMessage(connection)));
+  if (utf8 && Pq().PQsetClientEncoding(connection, "UTF8") != 0) {
+    ThrowUnreachable(TrimmedMessage(Pq().PQerrorMessage(connection)));
   }
   // Notices (a table that exists, a savepoint) are no news to the user of a conversion.
-  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+  Pq().PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
   return table;
 }
 
 std::string ShownConninfo(const std::string& conninfo) {
+  if (LoadedLibpq() == nullptr) return "postgresql:";
   char* error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
-  PQfreemem(error);
+  PQconninfoOption* options = Pq().PQconninfoParse(conninfo.c_str(), &error);
+  Pq().PQfreemem(error);
   if (options == nullptr) return "postgresql:";
   std::string shown;
   for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
@@ -237,7 +244,7 @@ std::string ShownConninfo(const std::string& conninfo) {
     }
     shown += (shown.empty() ? "" : " ") + std::string(keyword) + "=" + ConninfoValue(value);
   }
-  PQconninfoFree(options);
+  Pq().PQconninfoFree(options);
   return "postgresql:" + shown;
 }
 
