@@ -182,8 +182,9 @@ ExclusionPlan FindExclusions(std::vector<ReportLine>& lines) {
       ++starts[t[0]];
     }
   }
-  for (const auto& [c, count] : starts) {
+  for (const auto& [start, count] : starts) {
     if (count < 2) continue;
+    const char c = start;  // a copy: lambdas can't capture a structured binding everywhere
     const bool starts_kept = std::any_of(kept.begin(), kept.end(), [c](const ReportLine* line) {
       const std::string_view t = Trimmed(line->text);
       return !t.empty() && t[0] == c;
