@@ -1,14 +1,11 @@
 #include "database/libpq_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
+
+#include "database/runtime_library.h"
 
 namespace colsift::database {
 namespace {
-
-// The soname of the client library's ABI, as the Debian package libpq5 installs it.
-constexpr const char* kLibraryName = "libpq.so.5";
 
 struct LoadResult {
   Libpq functions{};
@@ -16,50 +13,29 @@ struct LoadResult {
   std::string error;
 };
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function, std::string& error) {
-  void* symbol = dlsym(library, name);
-  if (symbol == nullptr) {
-    error = std::string(kLibraryName) + " has no " + name;
-    return false;
-  }
-  function = reinterpret_cast<Function>(symbol);
-  return true;
-}
-
 LoadResult Load() {
+  // The soname of the client library's ABI, as the Debian package libpq5 installs it.
+  RuntimeLibrary library("libpq.so.5");
   LoadResult result;
-  // Never closed: the connections' functions stay valid until the process ends.
-  void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    result.error = why != nullptr ? why : std::string(kLibraryName) + " can't be opened";
-    return result;
-  }
   Libpq& f = result.functions;
-  std::string& e = result.error;
   result.loaded =
-      Resolve(library, "PQclear", f.PQclear, e) &&
-      Resolve(library, "PQconnectdb", f.PQconnectdb, e) &&
-      Resolve(library, "PQconninfoFree", f.PQconninfoFree, e) &&
-      Resolve(library, "PQconninfoParse", f.PQconninfoParse, e) &&
-      Resolve(library, "PQerrorMessage", f.PQerrorMessage, e) &&
-      Resolve(library, "PQexec", f.PQexec, e) &&
-      Resolve(library, "PQexecParams", f.PQexecParams, e) &&
-      Resolve(library, "PQfinish", f.PQfinish, e) &&
-      Resolve(library, "PQfreemem", f.PQfreemem, e) &&
-      Resolve(library, "PQgetResult", f.PQgetResult, e) &&
-      Resolve(library, "PQgetvalue", f.PQgetvalue, e) &&
-      Resolve(library, "PQntuples", f.PQntuples, e) &&
-      Resolve(library, "PQputCopyData", f.PQputCopyData, e) &&
-      Resolve(library, "PQputCopyEnd", f.PQputCopyEnd, e) &&
-      Resolve(library, "PQresultErrorField", f.PQresultErrorField, e) &&
-      Resolve(library, "PQresultErrorMessage", f.PQresultErrorMessage, e) &&
-      Resolve(library, "PQresultStatus", f.PQresultStatus, e) &&
-      Resolve(library, "PQsetClientEncoding", f.PQsetClientEncoding, e) &&
-      Resolve(library, "PQsetNoticeProcessor", f.PQsetNoticeProcessor, e) &&
-      Resolve(library, "PQstatus", f.PQstatus, e) &&
-      Resolve(library, "PQtransactionStatus", f.PQtransactionStatus, e);
+      library.Resolve("PQclear", f.PQclear) && library.Resolve("PQconnectdb", f.PQconnectdb) &&
+      library.Resolve("PQconninfoFree", f.PQconninfoFree) &&
+      library.Resolve("PQconninfoParse", f.PQconninfoParse) &&
+      library.Resolve("PQerrorMessage", f.PQerrorMessage) && library.Resolve("PQexec", f.PQexec) &&
+      library.Resolve("PQexecParams", f.PQexecParams) && library.Resolve("PQfinish", f.PQfinish) &&
+      library.Resolve("PQfreemem", f.PQfreemem) && library.Resolve("PQgetResult", f.PQgetResult) &&
+      library.Resolve("PQgetvalue", f.PQgetvalue) && library.Resolve("PQntuples", f.PQntuples) &&
+      library.Resolve("PQputCopyData", f.PQputCopyData) &&
+      library.Resolve("PQputCopyEnd", f.PQputCopyEnd) &&
+      library.Resolve("PQresultErrorField", f.PQresultErrorField) &&
+      library.Resolve("PQresultErrorMessage", f.PQresultErrorMessage) &&
+      library.Resolve("PQresultStatus", f.PQresultStatus) &&
+      library.Resolve("PQsetClientEncoding", f.PQsetClientEncoding) &&
+      library.Resolve("PQsetNoticeProcessor", f.PQsetNoticeProcessor) &&
+      library.Resolve("PQstatus", f.PQstatus) &&
+      library.Resolve("PQtransactionStatus", f.PQtransactionStatus);
+  result.error = library.Error();
   return result;
 }
 

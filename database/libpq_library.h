@@ -6,7 +6,7 @@ namespace colsift::database {
 
 // The functions of libpq this program calls. The library is opened on the first connection
 // rather than linked: it brings some twenty libraries of its own (TLS, Kerberos, LDAP) whose
-// loading and set-up cost every run several milliseconds, a run into a file or SQLite too.
+// loading and set-up would cost every run several milliseconds.
 struct Libpq {
   decltype(&::PQclear) PQclear;
   decltype(&::PQconnectdb) PQconnectdb;

@@ -3,35 +3,38 @@
 #include <charconv>
 #include <cstdint>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "database/database_error.h"
 #include "database/sql_names.h"
+#include "database/sqlite_library.h"
 #include "platform/run_error.h"
 
 namespace colsift::database {
 namespace {
 
+// SQLite's functions; only called once OpenSqlite found the library.
+const Sqlite& Sq() { return *LoadedSqlite(); }
+
 class Statement {
  public:
   Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_,
+    if (Sq().sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_,
                            nullptr) != SQLITE_OK) {
-      ThrowDatabaseFailure(sqlite3_errmsg(db));
+      ThrowDatabaseFailure(Sq().sqlite3_errmsg(db));
     }
   }
-  ~Statement() { sqlite3_finalize(statement_); }
+  ~Statement() { Sq().sqlite3_finalize(statement_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
   sqlite3_stmt* get() const { return statement_; }
   // True while it gives a row; throws on a failure.
   bool Step() {
-    const int result = sqlite3_step(statement_);
+    const int result = Sq().sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
-    ThrowDatabaseFailure(sqlite3_errmsg(db_));
+    ThrowDatabaseFailure(Sq().sqlite3_errmsg(db_));
   }
 
  private:
@@ -40,7 +43,7 @@ class Statement {
 };
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
+  const unsigned char* text = Sq().sqlite3_column_text(statement, column);
   return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
 }
 
@@ -49,7 +52,7 @@ class SqliteConnection : public TableConnection {
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
   ~SqliteConnection() override {
     insert_.reset();
-    sqlite3_close_v2(db_);
+    Sq().sqlite3_close_v2(db_);
   }
 
   Dialect Kind() const override { return Dialect::kSqlite; }
@@ -66,9 +69,9 @@ class SqliteConnection : public TableConnection {
 
   void Execute(const std::string& sql) override {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-      const std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
-      sqlite3_free(message);
+    if (Sq().sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      const std::string text = message != nullptr ? message : Sq().sqlite3_errmsg(db_);
+      Sq().sqlite3_free(message);
       ThrowDatabaseFailure(text);
     }
   }
@@ -88,20 +91,22 @@ class SqliteConnection : public TableConnection {
   void AddRow(const std::vector<RowValue>& values) override {
     sqlite3_stmt* insert = insert_->get();
     for (size_t i = 0; i < values.size(); ++i) Bind(insert, static_cast<int>(i) + 1, values[i], i);
-    const int result = sqlite3_step(insert);
-    sqlite3_reset(insert);
+    const int result = Sq().sqlite3_step(insert);
+    Sq().sqlite3_reset(insert);
     if (result == SQLITE_DONE) return;
     // A constraint of the user's table is about this row; anything else (a full disk, a
     // damaged file) is the database failing.
-    if ((result & 0xff) == SQLITE_CONSTRAINT) throw RowRefused(0, sqlite3_errmsg(db_));
-    ThrowDatabaseFailure(sqlite3_errmsg(db_));
+    if ((result & 0xff) == SQLITE_CONSTRAINT) throw RowRefused(0, Sq().sqlite3_errmsg(db_));
+    ThrowDatabaseFailure(Sq().sqlite3_errmsg(db_));
   }
 
   void EndRows() override { insert_.reset(); }
   void AbandonRows() noexcept override { insert_.reset(); }
 
   void RollBack() noexcept override {
-    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (Sq().sqlite3_get_autocommit(db_) == 0) {
+      Sq().sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
   }
 
  private:
@@ -109,10 +114,10 @@ class SqliteConnection : public TableConnection {
     const std::string_view text = value.text;
     switch (value.kind) {
       case RowValue::Kind::kNull:
-        sqlite3_bind_null(insert, place);
+        Sq().sqlite3_bind_null(insert, place);
         return;
       case RowValue::Kind::kText:
-        sqlite3_bind_text(insert, place, text.data(), static_cast<int>(text.size()),
+        Sq().sqlite3_bind_text(insert, place, text.data(), static_cast<int>(text.size()),
                           SQLITE_STATIC);
         return;
       case RowValue::Kind::kNumber:
@@ -126,7 +131,7 @@ class SqliteConnection : public TableConnection {
     int64_t whole = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (error == std::errc() && end == text.data() + text.size()) {
-      sqlite3_bind_int64(insert, place, whole);
+      Sq().sqlite3_bind_int64(insert, place, whole);
       return;
     }
     double real = 0;
@@ -142,7 +147,7 @@ class SqliteConnection : public TableConnection {
     } else {
       std::from_chars(start, start + text.size(), real);
     }
-    sqlite3_bind_double(insert, place, real);
+    Sq().sqlite3_bind_double(insert, place, real);
   }
 
   sqlite3* db_;
@@ -153,19 +158,23 @@ class SqliteConnection : public TableConnection {
 }  // namespace
 
 std::unique_ptr<TableConnection> OpenSqlite(const std::string& path, bool* created) {
+  if (LoadedSqlite() == nullptr) {
+    ThrowUnreachable(std::string("no SQLite library: ") + SqliteLoadError());
+  }
   struct stat info {};
   const bool existed = ::stat(path.c_str(), &info) == 0;
   if (created != nullptr) *created = !existed;
   sqlite3* db = nullptr;
-  const int result = sqlite3_open_v2(path.c_str(), &db,
+  const int result = Sq().sqlite3_open_v2(path.c_str(), &db,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (result != SQLITE_OK) {
-    const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
-    sqlite3_close_v2(db);
+    const std::string message =
+        db != nullptr ? Sq().sqlite3_errmsg(db) : Sq().sqlite3_errstr(result);
+    Sq().sqlite3_close_v2(db);
     ThrowUnreachable(message);
   }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 10000);
+  Sq().sqlite3_extended_result_codes(db, 1);
+  Sq().sqlite3_busy_timeout(db, 10000);
   auto connection = std::make_unique<SqliteConnection>(db);
   // A file that is not a database shows at the first read.
   try {
