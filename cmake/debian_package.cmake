@@ -13,7 +13,9 @@ with it interactively or unattended, from files or pipes.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends from the libraries the binary links, as dpkg-shlibdeps finds them.
+# Depends from the libraries the binary links, as dpkg-shlibdeps finds them, and the two it
+# opens only for a run into a table (database/runtime_library.h), which it can't see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, libpq5")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
