@@ -67,7 +67,7 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 
 names=(single single_existing single_null parallel parallel_null two_cores two_cores_null
-       small_single_null small_parallel_null write_floor awk wc)
+       small_single_null small_parallel_null write_floor awk wc cat)
 declare -A times rss
 for name in "${names[@]}"; do times[$name]=""; rss[$name]=0; done
 for ((r = 1; r <= runs; r++)); do
@@ -91,6 +91,7 @@ for ((r = 1; r <= runs; r++)); do
       write_floor) read -r t m < <(measure dd if=/dev/zero of="$work/write_floor.csv" bs=1M count="$output_mib" status=none) ;;
       awk) read -r t m < <(measure sh -c 'mawk -f "$1" "$2" > "$3"' sh "$root/bench/convert.awk" "$report" "$work/awk.csv") ;;
       wc) read -r t m < <(measure wc -l "$report") ;;
+      cat) read -r t m < <(measure sh -c 'cat "$1" >/dev/null' sh "$report") ;;
     esac
     times[$name]+="$t"$'\n'
     (( m > rss[$name] )) && rss[$name]=$m
@@ -124,6 +125,7 @@ for name in "${names[@]}"; do
     write_floor) label="dd, output's size" ;;
     awk) label="mawk convert.awk" ;;
     wc) label="wc -l" ;;
+    cat) label="cat > /dev/null" ;;
   esac
   size=$bytes
   [[ $name == small_* ]] && size=$small_bytes
@@ -144,6 +146,23 @@ echo "  parallel / single:  $(ratio "${med[parallel_null]}" "${med[single_null]}
 echo "  parallel / wc -l:   $(ratio "${med[parallel_null]}" "${med[wc]}")"
 echo "  2 cores / single:   $(ratio "${med[two_cores_null]}" "${med[single_null]}")"
 
+# The whole process on the shipped example against cat of it: the fixed cost of a run (loading
+# libraries, tables, set-up), as the median of RUNS rounds of 200 runs each, in turns.
+loop_ms() {
+  local start=$EPOCHREALTIME
+  for ((i = 0; i < 200; i++)); do "$@" >/dev/null; done
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f\n", (b - a) * 5}'
+}
+tiny_colsift="" tiny_cat=""
+for ((r = 1; r <= runs; r++)); do
+  tiny_cat+="$(loop_ms cat "$root/examples/DIRLIST.TXT")"$'\n'
+  tiny_colsift+="$(loop_ms "$colsift" --quiet --params="$root/examples/DIRLIST.PAR" \
+    --input="$root/examples/DIRLIST.TXT" --output=/dev/null)"$'\n'
+done
+tiny_cat=$(printf '%s' "$tiny_cat" | median)
+tiny_colsift=$(printf '%s' "$tiny_colsift" | median)
+echo "Shipped example, whole process: colsift $tiny_colsift ms, cat $tiny_cat ms"
+
 # The speed targets, each a ratio of two runs above: "met" or "NOT met".
 target() {  # label, value, comparison (>= or <=), bound
   awk -v l="$1" -v v="$2" -v op="$3" -v b="$4" 'BEGIN {
@@ -157,6 +176,8 @@ target "$threads threads to /dev/null, times wc -l" "$(ratio "${med[parallel_nul
 target "${small_mb} MB: $threads threads, times 1 thread" \
   "$(ratio "${med[small_parallel_null]}" "${med[small_single_null]}")" ">=" 3
 target "1 thread: into a file, times its /dev/null" "$(ratio "${med[single_null]}" "${med[single]}")" "<=" 1.1
+target "$threads threads to /dev/null, times cat's time" "$(ratio "${med[cat]}" "${med[parallel_null]}")" "<=" 0.9
+target "shipped example, times cat's time" "$(ratio "$tiny_cat" "$tiny_colsift")" "<=" 1.5
 target "peak MiB, 1 thread" "$(mib "${rss[single]}")" "<=" 16
 target "peak MiB, $threads threads" "$(mib "${rss[parallel]}")" "<=" $((16 + 8 * threads))
 
