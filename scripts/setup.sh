@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev
           pkg-config tmux sqlite3 time clang libclang-rt-dev mawk
           groff-base man-db bash-completion postgresql dpkg-dev file libutf8proc-dev
-          libhyperscan-dev libsqlite3-dev libpq-dev nlohmann-json3-dev parallel)
+          libhyperscan-dev libre2-dev libsqlite3-dev libpq-dev nlohmann-json3-dev parallel)
 
 missing=()
 for p in "${packages[@]}"; do

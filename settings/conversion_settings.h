@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "settings/conversion_options.h"
+#include "settings/row_format.h"
 
 namespace colsift {
 
@@ -14,11 +16,25 @@ inline constexpr int16_t kTypeCharacter = 1;  // "C": written in double quotes
 inline constexpr int16_t kTypeNumeric = 2;    // "N": reduced by NumericOnly
 
 struct TableRow {
+  TableRow() = default;
+  TableRow(std::string row_text, int16_t row_start, int16_t row_length,
+           int16_t row_type = kTypeNone, RowFormat row_format = {})
+      : text(std::move(row_text)),
+        start(row_start),
+        length(row_length),
+        type(row_type),
+        format(std::move(row_format)) {}
+
   std::string text;    // trigger sequence (group id table) or description (field table)
   int16_t start = 0;   // 1-based column of the first character to cut
   int16_t length = 0;  // number of characters to cut
   int16_t type = kTypeNone;
+  // Kept in the second record of the parameter file; moves with the row.
+  RowFormat format;
 
+  // Type "D": stored as "C" in the first record, with the date order in the second, so that a
+  // reader of the first record alone takes the value as text.
+  bool IsDate() const { return type == kTypeCharacter && format.date != DateOrder::kNone; }
   bool operator==(const TableRow&) const = default;
 };
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/conversion_settings.h"
+
+namespace colsift {
+
+// What a row's format can find wrong with the value it cuts from one line.
+enum class FormatFault : uint8_t {
+  kNone,
+  kNoMatch,      // cut by a pattern: the pattern does not match the line
+  kNoPiece,      // delimited: the line has fewer pieces than the row's Start
+  kInvalidDate,  // type "D": not a valid date in the row's order (a blank value is none)
+};
+
+// One row's value from one line.
+struct RowValue {
+  // The value as cut and trimmed, before its type writes it: what fill-down tests for blank
+  // and what the check looks at.
+  std::string cut;
+  // Where the cut lies in the line, in bytes of the line, for the preview's marks: from the
+  // first byte of the value to its last; a length of 0 when nothing was cut.
+  size_t offset = 0;
+  size_t length = 0;
+  // As the output line holds it, without its comma: in double quotes for "C", the number for
+  // "N", YYYY-MM-DD (or nothing) for "D"; a group value in its case.
+  std::string written;
+  FormatFault fault = FormatFault::kNone;
+};
+
+// The cut and format of every row of both tables, compiled once (the pattern of each row cut
+// by a pattern) and then only read, by any number of threads.
+class RowValues {
+ public:
+  // `settings` with their texts as the conversion holds them: decoded into UTF-8 under a
+  // code page (TextsInUtf8). Rows whose format can't be used (FirstFormatError) are cut as
+  // if they had none.
+  explicit RowValues(const ConversionSettings& settings);
+  ~RowValues();
+  RowValues(const RowValues&) = delete;
+  RowValues& operator=(const RowValues&) = delete;
+
+  // The value of row `row` (1-based) of `table` (kGroupIdTable or kFieldTable) in `seen`, a
+  // line as the conversion sees it: bytes, or UTF-8 decoded from the report's code page.
+  RowValue Value(int table, int row, std::string_view seen) const;
+
+ private:
+  struct Compiled;
+  std::unique_ptr<const Compiled> compiled_;
+};
+
+// A row whose format can't be used: which row, which setting ("pattern", "delimiter", ...)
+// and why (for a pattern, the library's reason).
+struct FormatError {
+  int table = kFieldTable;
+  int row = 0;
+  std::string setting;
+  std::string reason;
+  bool operator==(const FormatError&) const = default;
+};
+
+// The first row of the group id table, then of the field table, whose format can't be used;
+// nothing when every one can.
+std::optional<FormatError> FirstFormatError(const ConversionSettings& settings);
+
+}  // namespace colsift
