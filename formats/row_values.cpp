@@ -26,6 +26,8 @@ RowValue RowValues::Value(int table, int row, std::string_view seen) const {
   return value;
 }
 
-std::optional<FormatError> FirstFormatError(const ConversionSettings&) { return std::nullopt; }
+std::optional<FormatError> FirstFormatError(const ConversionSettings& settings) {
+  return settings.damaged_format;
+}
 
 }  // namespace colsift

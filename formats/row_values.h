@@ -55,18 +55,9 @@ class RowValues {
   std::unique_ptr<const Compiled> compiled_;
 };
 
-// A row whose format can't be used: which row, which setting ("pattern", "delimiter", ...)
-// and why (for a pattern, the library's reason).
-struct FormatError {
-  int table = kFieldTable;
-  int row = 0;
-  std::string setting;
-  std::string reason;
-  bool operator==(const FormatError&) const = default;
-};
-
 // The first row of the group id table, then of the field table, whose format can't be used;
-// nothing when every one can.
+// nothing when every one can. A setting the parameter file held damaged
+// (ConversionSettings::damaged_format) comes first.
 std::optional<FormatError> FirstFormatError(const ConversionSettings& settings);
 
 }  // namespace colsift

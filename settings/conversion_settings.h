@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -75,6 +76,9 @@ struct ConversionSettings {
   std::string output_file_name;
   ConversionOptions options;
   std::string parameter_file_name;  // not part of the record
+  // A value of the parameter file's second record that is no setting, found when it was
+  // loaded: the description is refused, as for a text that is no pattern, until it is mended.
+  std::optional<FormatError> damaged_format;
 
   ExtractTable& GroupIdTable() { return tables[kGroupIdTable]; }
   const ExtractTable& GroupIdTable() const { return tables[kGroupIdTable]; }

@@ -69,4 +69,15 @@ struct RowFormat {
   bool operator==(const RowFormat&) const = default;
 };
 
+// A row whose format can't be used: which table (0 the group id table, 1 the field table),
+// which row, which setting ("pattern", "delimiter", "date order", ...) and why (for a
+// pattern, the library's reason; for a damaged record, the byte found).
+struct FormatError {
+  int table = 1;
+  int row = 0;
+  std::string setting;
+  std::string reason;
+  bool operator==(const FormatError&) const = default;
+};
+
 }  // namespace colsift
