@@ -49,6 +49,8 @@ class RowValues {
   // The value of row `row` (1-based) of `table` (kGroupIdTable or kFieldTable) in `seen`, a
   // line as the conversion sees it: bytes, or UTF-8 decoded from the report's code page.
   RowValue Value(int table, int row, std::string_view seen) const;
+  // Value into `value`, reusing its strings' room: no allocation once they have grown.
+  void ValueInto(int table, int row, std::string_view seen, RowValue& value) const;
 
  private:
   struct Compiled;
