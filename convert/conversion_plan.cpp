@@ -105,7 +105,11 @@ ConversionSettings TextsInUtf8(const ConversionSettings& settings) {
   };
   for (std::string& phrase : decoded.exclusions.phrases) decode(phrase);
   for (ExtractTable& table : decoded.tables) {
-    for (TableRow& row : table.rows) decode(row.text);
+    for (TableRow& row : table.rows) {
+      decode(row.text);
+      decode(row.format.cut_text);
+      decode(row.format.ends_at);
+    }
   }
   return decoded;
 }
@@ -128,6 +132,7 @@ std::optional<PatternError> BuildPlan(const ConversionSettings& given, Conversio
   };
   plan.options = settings.options;
   plan.texts = settings;
+  plan.row_values = std::make_shared<const RowValues>(settings);
   plan.column_of_row.fill(-1);
   auto note_reach = [&plan](int32_t start, int32_t length) {
     // The last column a cut can touch; 32767 + 32767 still fits an int32.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/row_values.h"
 #include "patterns/line_patterns.h"
 #include "patterns/pattern_scanner.h"
 #include "text/text_case.h"
@@ -62,6 +63,8 @@ struct ConversionPlan {
   ConversionOptions options;         // how values are written and group values kept
   // The settings with their texts decoded into UTF-8 (TextsInUtf8), for the header line.
   ConversionSettings texts;
+  // Each row's cut and format, compiled from `texts`: the values of rows that have a format.
+  std::shared_ptr<const RowValues> row_values;
 
   // The first of the `triggered` group columns (bit k: column k) that can't be cut, or -1
   // when a line triggering them all is converted.
@@ -95,7 +98,8 @@ PlanAttempt TryMakeSharedPlan(const ConversionSettings& settings);
 // only one.
 uint64_t ConversionPlansMade();
 
-// The settings with their phrases, group id texts and field descriptions, kept in the report's
+// The settings with their phrases, group id texts, field descriptions and the texts of row
+// formats (delimiters, patterns, ends-at characters), kept in the report's
 // code page, decoded into UTF-8 as the report's lines are; the same settings with bytes as
 // they are.
 ConversionSettings TextsInUtf8(const ConversionSettings& settings);
