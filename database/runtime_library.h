@@ -32,4 +32,27 @@ class RuntimeLibrary {
   std::string error_;
 };
 
+// The table of a library's functions that a loader filled, or why it could not.
+template <typename Functions>
+struct LoadedFunctions {
+  Functions functions{};
+  bool loaded = false;
+  std::string error;
+
+  // The table, or null when the library or one of its functions was not found.
+  const Functions* Table() const { return loaded ? &functions : nullptr; }
+};
+
+// Opens the library `soname` and fills a table of its functions with
+// `resolve_all(library, functions)`, true when every one resolved. Called once a process,
+// from a function-local static, which makes the load safe from any thread.
+template <typename Functions, typename ResolveAll>
+LoadedFunctions<Functions> LoadFunctions(const char* soname, ResolveAll resolve_all) {
+  RuntimeLibrary library(soname);
+  LoadedFunctions<Functions> result;
+  result.loaded = resolve_all(library, result.functions);
+  result.error = library.Error();
+  return result;
+}
+
 }  // namespace colsift::database
