@@ -2,15 +2,12 @@
 // writes and converts with, what it prints, and what it refuses.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/propose_run.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
@@ -18,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = ProgramOutcome;
 
 constexpr size_t kRecordSize = 1600;
 
@@ -51,35 +44,7 @@ const char kLedgerRows[] =
 
 class ProposeRunTest : public ::testing::Test {
  protected:
-  Outcome Run(const std::vector<std::string>& arguments) {
-    const fs::path out = dir_ / ".stdout";
-    const fs::path err = dir_ / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(120);
-      const int in_fd = open("/dev/null", O_RDONLY);
-      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(121);
-      dup2(in_fd, 0);
-      dup2(out_fd, 1);
-      dup2(err_fd, 2);
-      std::string program = COLSIFT_BINARY;
-      std::vector<std::string> copies = arguments;
-      std::vector<char*> argv{program.data()};
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(122);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFileBytes(out.string());
-    outcome.err = ReadFileBytes(err.string());
-    return outcome;
-  }
+  Outcome Run(const std::vector<std::string>& arguments) { return RunProgram(dir_, arguments); }
 
   std::string Record() { return ReadFileBytes((dir_ / "NEW.PAR").string()); }
 

@@ -2,7 +2,6 @@
 // every field of a report that converted and of one that failed, and the totals after them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
@@ -23,24 +23,7 @@ using nlohmann::json;
 
 // Runs the built program in `dir` with no terminal on any of its streams; its exit status.
 int RunProgram(const fs::path& dir, const std::vector<std::string>& arguments) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    if (!freopen("/dev/null", "r", stdin) || !freopen(".stdout", "w", stdout) ||
-        !freopen(".stderr", "w", stderr)) {
-      _exit(121);
-    }
-    std::string program = COLSIFT_BINARY;
-    std::vector<char*> argv{program.data()};
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(122);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return WaitForProgram(StartProgram(dir, arguments));
 }
 
 std::vector<json> JsonLines(const fs::path& path) {

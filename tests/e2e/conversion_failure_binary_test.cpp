@@ -3,9 +3,7 @@
 // no temporary beside it; a signal during the slowest compile allowed ends the run at once.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "settings/parameter_file.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -47,32 +46,10 @@ class ConversionFailureBinaryTest : public ::testing::Test {
 
   // Starts the program in the test directory, standard streams on files; returns its pid.
   pid_t Start(const std::vector<std::string>& arguments) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(120);
-      const int in_fd = open("/dev/null", O_RDONLY);
-      const int out_fd = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err_fd = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(121);
-      dup2(in_fd, 0);
-      dup2(out_fd, 1);
-      dup2(err_fd, 2);
-      std::string program = COLSIFT_BINARY;
-      std::vector<std::string> copies = arguments;
-      std::vector<char*> argv{program.data()};
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(122);
-    }
-    return pid;
+    return colsift::testing::StartProgram(dir_, arguments);
   }
 
-  static int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  static int Wait(pid_t pid) { return colsift::testing::WaitForProgram(pid); }
 
   int Run(const std::vector<std::string>& arguments) { return Wait(Start(arguments)); }
   std::string Err() const { return ReadFileBytes(dir_ / ".stderr"); }

@@ -4,14 +4,13 @@
 
 #include "settings/parameter_file.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -29,11 +28,7 @@ const std::string kDirlistCsv =
     "\"DIRECTORY OF  D:\\FP\",\"1-19-90\",\"LOADFONT\",\"EXE\",36233\r\n"
     "\"DIRECTORY OF  D:\\FP\",\"4-25-90\",\"FPHRNEW\",\"3\",22925\r\n";
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = colsift::testing::ProgramOutcome;
 
 class ProgramBinaryTest : public ::testing::Test {
  protected:
@@ -44,34 +39,7 @@ class ProgramBinaryTest : public ::testing::Test {
   // Runs the program in the test directory with standard input from `input` (a file there, or
   // /dev/null) and standard output and error to files: never a terminal.
   Outcome Run(const std::vector<std::string>& arguments, const std::string& input = "/dev/null") {
-    const fs::path out = dir_ / ".stdout";
-    const fs::path err = dir_ / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(120);
-      const int in_fd = open(input.c_str(), O_RDONLY);
-      const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(121);
-      dup2(in_fd, 0);
-      dup2(out_fd, 1);
-      dup2(err_fd, 2);
-      std::vector<char*> argv;
-      std::string program = COLSIFT_BINARY;
-      argv.push_back(program.data());
-      std::vector<std::string> copies = arguments;
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(122);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    return outcome;
+    return colsift::testing::RunProgram(dir_, arguments, input);
   }
 
   colsift::testing::TempDirectory temp_;
