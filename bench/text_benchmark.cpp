@@ -11,7 +11,7 @@
 
 #include "bench/report_generator.h"
 #include "text/ascii_text.h"
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 #include "text/text_case.h"
 #include "text/text_decoder.h"
 #include "convert/value_copy.h"

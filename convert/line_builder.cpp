@@ -6,7 +6,7 @@
 
 #include "text/text_case.h"
 #include "convert/value_copy.h"
-#include "convert/word_cut.h"
+#include "text/word_cut.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 

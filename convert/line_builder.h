@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 #include "kernels/line_writer.h"
 #include "convert/output_buffer.h"
 #include "patterns/pattern_scanner.h"

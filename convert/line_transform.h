@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 #include "settings/conversion_options.h"
 
 namespace colsift {

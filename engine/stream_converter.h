@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 #include "patterns/line_patterns.h"
 #include "convert/line_builder.h"
 #include "engine/conversion_types.h"

@@ -1,7 +1,7 @@
 #include "preview/check_text.h"
 
 #include "convert/conversion_plan.h"
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 #include "editors/stored_text.h"
 #include "screen/display_cells.h"
 

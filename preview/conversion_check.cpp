@@ -7,8 +7,8 @@
 #include "text/ascii_text.h"
 #include "convert/conversion_plan.h"
 #include "convert/line_builder.h"
-#include "convert/line_columns.h"
-#include "convert/word_cut.h"
+#include "text/line_columns.h"
+#include "text/word_cut.h"
 #include "engine/line_observer.h"
 #include "preview/line_inspector.h"
 

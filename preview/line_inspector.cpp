@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "text/ascii_text.h"
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 #include "convert/line_transform.h"
 #include "text/text_case.h"
 #include "text/text_decoder.h"

@@ -1,6 +1,6 @@
 // Display columns of decoded lines and the cuts they give, and the ASCII test that lets a
 // line skip them.
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 
 #include <gtest/gtest.h>
 

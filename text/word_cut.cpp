@@ -1,4 +1,4 @@
-#include "convert/word_cut.h"
+#include "text/word_cut.h"
 
 namespace colsift {
 

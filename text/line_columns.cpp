@@ -1,4 +1,4 @@
-#include "convert/line_columns.h"
+#include "text/line_columns.h"
 
 #include <utf8proc.h>
 
