@@ -9,8 +9,10 @@
 namespace colsift::platform {
 namespace {
 
-// A run replaces at most an output, a listing and a parameter file at once; a few spare slots.
-constexpr int kSlots = 8;
+// A run of many reports replaces an output per job at once, each with its temporary and the
+// name it created (up to 1024 jobs); one report's run an output, a listing and a parameter file.
+// Only the pages of slots in use are ever touched, so the storage costs no memory until used.
+constexpr int kSlots = 2 * 1024 + 8;
 enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
 
 // Fixed storage, never freed: a handler may read a slot on another thread at any moment.
