@@ -103,7 +103,8 @@ class OutputFile : public ByteSink {
 inline constexpr size_t kParameterRecordSize = 1600;
 using RecordBytes = std::array<char, kParameterRecordSize>;
 
-// A parameter file opened for access to its first 1600-byte record.
+// A parameter file opened for access to its 1600-byte records: record 1 at offset 0, record 2
+// at offset 1600, and so on.
 class RecordFile {
  public:
   RecordFile() = default;
@@ -120,9 +121,16 @@ class RecordFile {
 
   // Record 1; bytes missing from a short file read as zero bytes.
   RecordBytes ReadRecord();
-  // Writes record 1 at offset 0; bytes after the first 1600 stay as they were.
-  // A short write is a failure (61 when the disk is full, else 57). Only for saving.
-  void WriteRecord(std::span<const char, kParameterRecordSize> record);
+  // The first `size` bytes of the file, fewer when it is shorter, in one read. Only for
+  // loading.
+  std::string ReadPrefix(size_t size);
+  // For saving: `size` bytes from `offset` of the file being replaced, as it was when opened
+  // (fewer when it is shorter, none when it is new). Read before anything is written there.
+  std::string ReadSavedBytes(size_t offset, size_t size);
+  // Writes record `index` + 1 at offset `index` * 1600; every byte of an existing file that no
+  // written record covers stays as it was. A short write is a failure (61 when the disk is
+  // full, else 57). Only for saving.
+  void WriteRecord(std::span<const char, kParameterRecordSize> record, size_t index = 0);
   bool IsOpen() const noexcept { return fd_ >= 0; }
   void Close();
 

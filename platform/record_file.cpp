@@ -1,8 +1,10 @@
-// The parameter file's record access: one 1600-byte record at offset 0.
+// The parameter file's record access: 1600-byte records from offset 0.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,14 +78,14 @@ RecordFile::~RecordFile() {
   }
 }
 
-RecordBytes RecordFile::ReadRecord() {
-  if (fd_ < 0) ThrowNotOpen();
-  CheckInjectedFault(FileOperation::kRead);
-  RecordBytes record{};  // what a short file lacks reads as zero bytes
+namespace {
+
+// Up to `size` bytes of `fd` from `offset`; fewer at its end.
+std::string ReadAt(int fd, off_t offset, size_t size) {
+  std::string bytes(size, '\0');
   size_t got = 0;
-  while (got < record.size()) {
-    const ssize_t n = ::pread(fd_, record.data() + got, record.size() - got,
-                              static_cast<off_t>(got));
+  while (got < size) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, size - got, offset + static_cast<off_t>(got));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -91,7 +93,35 @@ RecordBytes RecordFile::ReadRecord() {
     }
     got += static_cast<size_t>(n);
   }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+RecordBytes RecordFile::ReadRecord() {
+  const std::string bytes = ReadPrefix(kParameterRecordSize);
+  RecordBytes record{};  // what a short file lacks reads as zero bytes
+  std::copy(bytes.begin(), bytes.end(), record.begin());
   return record;
+}
+
+std::string RecordFile::ReadPrefix(size_t size) {
+  if (fd_ < 0) ThrowNotOpen();
+  CheckInjectedFault(FileOperation::kRead);
+  return ReadAt(fd_, 0, size);
+}
+
+std::string RecordFile::ReadSavedBytes(size_t offset, size_t size) {
+  if (fd_ < 0 || !saving_.IsOpen()) ThrowNotOpen();
+  // A replaced file is read where it lies; a regular file written in place (one of several
+  // hard links) is `fd_` itself; a new name and a device have nothing to read.
+  if (saving_.Replaces()) {
+    const int existing = saving_.ExistingDescriptor();
+    return existing >= 0 ? ReadAt(existing, static_cast<off_t>(offset), size) : std::string();
+  }
+  if (!S_ISREG(posix::StatOrThrow(fd_).st_mode)) return std::string();
+  return ReadAt(fd_, static_cast<off_t>(offset), size);
 }
 
 namespace {
@@ -113,11 +143,13 @@ void WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
 
 }  // namespace
 
-void RecordFile::WriteRecord(std::span<const char, kParameterRecordSize> record) {
+void RecordFile::WriteRecord(std::span<const char, kParameterRecordSize> record, size_t index) {
   if (fd_ < 0 || !saving_.IsOpen()) ThrowNotOpen();
   CheckInjectedFault(FileOperation::kWrite);
-  WriteAllAt(fd_, record.data(), record.size(), 0);
-  if (!record_written_) CarryOverFrom(static_cast<off_t>(kParameterRecordSize));
+  const auto offset = static_cast<off_t>(index * kParameterRecordSize);
+  // The first write brings over what the file had around the records written.
+  if (!record_written_) CarryOverFrom(index == 0 ? static_cast<off_t>(kParameterRecordSize) : 0);
+  WriteAllAt(fd_, record.data(), record.size(), offset);
   record_written_ = true;
 }
 

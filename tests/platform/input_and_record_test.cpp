@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "platform/error_numbers.h"
@@ -74,6 +75,61 @@ TEST_F(RecordFileTest, SavingOverwritesOnlyTheFirstRecordOfALongerFile) {
   file.WriteRecord(Filled('m'));  // always at offset 0, never appended
   file.Close();
   EXPECT_EQ(ReadFile(name), std::string(1600, 'm') + "trailing bytes");
+}
+
+TEST_F(RecordFileTest, PrefixReadsUpToItsSizeInOneRead) {
+  const std::string content = std::string(1600, 'a') + std::string(700, 'b');
+  RecordFile file = RecordFile::OpenForLoading(WriteFile("long.par", content));
+  EXPECT_EQ(file.ReadPrefix(3200), content);
+  EXPECT_EQ(file.ReadPrefix(1601), content.substr(0, 1601));
+  InjectFault(FileOperation::kRead, err::kDeviceIoError);
+  EXPECT_EQ(ErrorNumberOf([&] { file.ReadPrefix(3200); }), err::kDeviceIoError);
+  ClearInjectedFaults();
+}
+
+TEST_F(RecordFileTest, TheSecondRecordIsWrittenAfterTheFirstAndTheRestStays) {
+  const std::string tail = "after both records";
+  const std::string name = WriteFile("three.par", std::string(3200, 'o') + tail);
+  RecordFile file = RecordFile::OpenForSaving(name);
+  file.WriteRecord(Filled('1'));
+  file.WriteRecord(Filled('2'), 1);
+  file.Close();
+  EXPECT_EQ(ReadFile(name), std::string(1600, '1') + std::string(1600, '2') + tail);
+
+  // The second record alone: the first stays as it was.
+  RecordFile second = RecordFile::OpenForSaving(name);
+  second.WriteRecord(Filled('x'), 1);
+  second.Close();
+  EXPECT_EQ(ReadFile(name), std::string(1600, '1') + std::string(1600, 'x') + tail);
+
+  // A file of one record grows by the second.
+  const std::string one = WriteFile("one.par", std::string(1600, 'o'));
+  RecordFile grown = RecordFile::OpenForSaving(one);
+  grown.WriteRecord(Filled('1'));
+  grown.WriteRecord(Filled('2'), 1);
+  grown.Close();
+  EXPECT_EQ(ReadFile(one), std::string(1600, '1') + std::string(1600, '2'));
+}
+
+TEST_F(RecordFileTest, SavingReadsTheBytesTheFileHadBeforeItsWrites) {
+  const std::string name = WriteFile("old.par", std::string(1600, 'o') + "COLSIFT2 old");
+  RecordFile file = RecordFile::OpenForSaving(name);
+  file.WriteRecord(Filled('n'), 1);
+  EXPECT_EQ(file.ReadSavedBytes(1600, 8), "COLSIFT2");
+  EXPECT_EQ(file.ReadSavedBytes(1604, 100), "IFT2 old");
+  file.Close();
+
+  RecordFile fresh = RecordFile::OpenForSaving(PathOf("fresh.par"));
+  EXPECT_EQ(fresh.ReadSavedBytes(0, 1600), "");
+  fresh.Close();
+  RecordFile device = RecordFile::OpenForSaving("/dev/null");
+  EXPECT_EQ(device.ReadSavedBytes(1600, 8), "");
+
+  // A file of several names is written in place, and read there.
+  const std::string linked = WriteFile("linked.par", std::string(1600, 'o') + "COLSIFT2");
+  std::filesystem::create_hard_link(linked, PathOf("other name.par"));
+  RecordFile in_place = RecordFile::OpenForSaving(linked);
+  EXPECT_EQ(in_place.ReadSavedBytes(1600, 8), "COLSIFT2");
 }
 
 TEST_F(RecordFileTest, OpeningForSavingLeavesTheContentUntilTheWrite) {
