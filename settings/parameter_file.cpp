@@ -1,5 +1,9 @@
 #include "settings/parameter_file.h"
 
+#include <algorithm>
+
+#include "settings/format_record.h"
+
 #include "platform/files.h"
 #include "core/step_number.h"
 #include "core/step_table.h"
@@ -30,8 +34,16 @@ void LoadParameterFile(ConversionSettings& settings) {
     record = SetUpRecordLayout();
   }
   StepScope scope(step::kLoadRead);
-  record = file.ReadRecord();
+  // Both records in one read; what a short file lacks of record 1 reads as zero bytes, of
+  // record 2 as blanks (no format).
+  const std::string bytes = file.ReadPrefix(2 * kRecordSize);
+  const auto first = std::min(bytes.size(), kRecordSize);
+  std::copy_n(bytes.begin(), first, record.begin());
   DecodeRecord(record, settings);
+  ParameterRecord formats;
+  FillRecordWithSpaces(formats);
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), formats.begin());
+  DecodeFormatRecord(formats, settings);
   file.Close();
 }
 
@@ -62,7 +74,15 @@ void SaveParameterFile(const ConversionSettings& settings) {
     EncodeOptions(settings, record);
   }
   StepScope scope(step::kSaveWrite);
+  const ParameterRecord formats = EncodeFormatRecord(settings);
+  // Record 2 is written only for a description with formats, or blank over one of ours whose
+  // formats have all been cleared, so that they never come back; any other bytes after
+  // record 1 stay as they were, and a file without formats saves back byte for byte.
+  const bool store = HasFormatMark(formats) ||
+                     file.ReadSavedBytes(kRecordSize, format_layout::kMark.size()) ==
+                         format_layout::kMark;
   file.WriteRecord(record);
+  if (store) file.WriteRecord(formats, 1);
   file.Close();
 }
 

@@ -17,14 +17,17 @@ std::string ParameterFilePath(const ConversionSettings& settings);
 ParameterRecord SetUpRecordLayout();
 
 // Reads record 1 of the parameter file into `settings`, replacing every member but the
-// parameter file name. A file shorter than a record loads with zero bytes for the missing
-// part; bytes after the record are not read. Throws RunError under step 25 when the file
-// can't be opened, under step 30 when reading or closing fails.
+// parameter file name, and the rows' formats from record 2 when it has the mark
+// (DecodeFormatRecord, which notes a damaged one). A file shorter than record 1 loads with
+// zero bytes for the missing part, a short record 2 with blanks; bytes after record 2 are not
+// read. Throws RunError under step 25 when the file can't be opened, under step 30 when
+// reading or closing fails.
 void LoadParameterFile(ConversionSettings& settings);
 
-// Writes `settings` as record 1 of the parameter file, creating it when missing; bytes of an
-// existing file after the record stay as they were. Throws RunError under the step in force
-// (200 to 630).
+// Writes `settings` as record 1 of the parameter file, creating it when missing, and as record
+// 2 when some row has a format (or blank, over a record 2 of ours whose formats have all been
+// cleared); every other byte of an existing file stays as it was. Throws RunError under the
+// step in force (200 to 630; record 2 under 630).
 void SaveParameterFile(const ConversionSettings& settings);
 
 }  // namespace colsift

@@ -45,6 +45,7 @@ void DecodeRecord(RecordView record, ConversionSettings& settings) {
       row.start = ReadInt16(&record[record_layout::IntegerOffset(t, r, RowInteger::kStart)]);
       row.length = ReadInt16(&record[record_layout::IntegerOffset(t, r, RowInteger::kLength)]);
       row.type = ReadInt16(&record[record_layout::IntegerOffset(t, r, RowInteger::kType)]);
+      row.format = RowFormat{};  // kept in the second record
     }
   }
   for (int k = 1; k <= kPhraseCount; ++k) {
@@ -62,6 +63,7 @@ void DecodeRecord(RecordView record, ConversionSettings& settings) {
         record[kOptionList.at(static_cast<size_t>(i)).record_byte] == record_layout::kOptionOn;
   }
   settings.options.code_page = CodePageFromRecordByte(record[record_layout::kCodePage.offset]);
+  settings.damaged_format.reset();
 }
 
 void FillRecordWithSpaces(ParameterRecord& record) { record.fill(' '); }

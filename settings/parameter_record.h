@@ -9,7 +9,7 @@
 
 namespace colsift {
 
-// The one 1600-byte record of a parameter file, as it lies on disk.
+// A 1600-byte record of a parameter file, as it lies on disk; this file lays out the first.
 inline constexpr size_t kRecordSize = platform::kParameterRecordSize;
 using ParameterRecord = platform::RecordBytes;
 using RecordView = std::span<const char, kRecordSize>;
@@ -98,7 +98,8 @@ void WriteInt16(char* bytes, int16_t value);
 // trailing spaces. Only spaces are removed, so zero bytes stay in the values. An option is on
 // only when its byte is "Y", so records written without options load with every option off;
 // the code page is its letter's, and any other byte loads as bytes as they are (saved back as
-// a blank).
+// a blank). Rows have no format and nothing is damaged: formats are in the second record
+// (format_record.h).
 void DecodeRecord(RecordView record, ConversionSettings& settings);
 
 // Packing, block by block, into a record whose bytes were set to spaces beforehand. Values are

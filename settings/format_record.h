@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "settings/conversion_settings.h"
+#include "settings/parameter_record.h"
+
+namespace colsift {
+
+// The second 1600-byte record of a parameter file (file offsets 1600 to 3199): the format of
+// every row of both tables. It is Colsift's only when it starts with its mark; any other bytes
+// there belong to someone else and are never read. A blank byte means "as a row without a
+// format", so a record of blanks holds no format at all.
+namespace format_layout {
+
+inline constexpr std::string_view kMark = "COLSIFT2";
+inline constexpr RecordBlock kMarkBlock{0, kMark.size()};
+// Kept for how records lie over lines: a record-start text of 32, a continuation text of 32
+// and 20 bytes more. Written blank, not read.
+inline constexpr RecordBlock kRecordLines{kMarkBlock.End(), 84};
+inline constexpr RecordBlock kSpare{kRecordLines.End(), 8};  // written blank, not read
+
+// One row's format, offsets within it.
+inline constexpr RecordBlock kCut{0, 1};
+inline constexpr RecordBlock kCutText{kCut.End(), kCutTextWidth};
+inline constexpr RecordBlock kEndsAt{kCutText.End(), 4};
+inline constexpr RecordBlock kDecimalMark{kEndsAt.End(), 1};
+inline constexpr RecordBlock kImpliedDecimals{kDecimalMark.End(), 1};
+inline constexpr RecordBlock kSignLetters{kImpliedDecimals.End(), 1};
+inline constexpr RecordBlock kDateOrder{kSignLetters.End(), 1};
+inline constexpr RecordBlock kPivotYear{kDateOrder.End(), 2};
+inline constexpr RecordBlock kCase{kPivotYear.End(), 1};  // group rows
+inline constexpr RecordBlock kFill{kCase.End(), 1};       // field rows
+inline constexpr RecordBlock kCutShort{kFill.End(), 1};
+inline constexpr size_t kRowFormatSize = kCutShort.End();
+// A field row's format is followed by the bytes kept for how its value joins a record's
+// lines: a line choice of 1 and a join text of 5. Written blank, not read.
+inline constexpr RecordBlock kFieldRecordLines{kRowFormatSize, 6};
+inline constexpr size_t kFieldSlotSize = kFieldRecordLines.End();
+
+inline constexpr RecordBlock kGroupFormats{kSpare.End(), kGroupRows * kRowFormatSize};
+inline constexpr RecordBlock kFieldFormats{kGroupFormats.End(), kFieldRows * kFieldSlotSize};
+
+static_assert(kRecordLines.offset == 8 && kSpare.offset == 92 && kGroupFormats.offset == 100 &&
+              kFieldFormats.offset == 560);
+static_assert(kEndsAt.offset == 33 && kDecimalMark.offset == 37 && kPivotYear.offset == 41 &&
+              kCase.offset == 43 && kFill.offset == 44 && kRowFormatSize == 46);
+static_assert(kFieldFormats.End() == kRecordSize, "the blocks must fill the record exactly");
+
+// Offset of the format of `row` (1-based) of `table` (kGroupIdTable or kFieldTable).
+constexpr size_t RowFormatOffset(int table, int row) {
+  return table == kGroupIdTable
+             ? kGroupFormats.offset + static_cast<size_t>(row - 1) * kRowFormatSize
+             : kFieldFormats.offset + static_cast<size_t>(row - 1) * kFieldSlotSize;
+}
+static_assert(RowFormatOffset(kGroupIdTable, 10) == 514 && RowFormatOffset(kFieldTable, 20) == 1548);
+
+}  // namespace format_layout
+
+// Whether `record` is a record 2 of Colsift's: it starts with the mark.
+bool HasFormatMark(RecordView record);
+
+// Sets the format of every row from `record` (record 2 of the file) and the damaged format,
+// after the first record has been decoded into `settings` (a date order needs a row of type
+// C). A record without the mark gives every row no format. A byte that is no setting leaves
+// that setting as a row without a format has it, the rest of the row as read, and names the
+// first such setting (group id table rows first, then field rows; in a row, by offset) in
+// ConversionSettings::damaged_format with the bytes found. Texts are kept as stored, in the
+// report's code page, without trailing blanks. Rows 11 to 20 of the group id table have no
+// room in the record and get no format.
+void DecodeFormatRecord(RecordView record, ConversionSettings& settings);
+
+// Whether some row the record has room for has a format that the record would hold.
+bool HasStoredFormats(const ConversionSettings& settings);
+
+// Record 2 of `settings`: the mark and each row's format over blanks, or all blanks when no
+// row has a format to store. A setting that means nothing for its row is not stored: the date
+// order of a row whose type is not C, the case of a field row, the fill of a group row, the
+// text of a cut by columns or words.
+ParameterRecord EncodeFormatRecord(const ConversionSettings& settings);
+
+// "field row 3: the date order \"X\" in the parameter file is no setting", or for a blank
+// delimiter or pattern "group row 2: the pattern in the parameter file is blank": a damaged
+// format as ConversionSettings::damaged_format names it, in plain ASCII (other bytes as \xNN).
+std::string DescribeDamagedFormat(const FormatError& error);
+
+// "field row 3 pattern: missing )": a format that can't be used, with what is wrong with it.
+std::string DescribeFormatError(const FormatError& error);
+
+}  // namespace colsift
