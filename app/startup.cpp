@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <new>
+#include <optional>
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "app/run_pages.h"
 #include "convert/conversion_failure.h"
 #include "convert/conversion_plan.h"
+#include "formats/row_values.h"
 #include "patterns/line_patterns.h"
 #include "platform/error_numbers.h"
 #include "platform/files.h"
@@ -26,6 +28,7 @@
 #include "core/step_number.h"
 #include "core/step_table.h"
 #include "screen/colour_map.h"
+#include "settings/format_record.h"
 #include "screen/consoles.h"
 #include "screen/display_detection.h"
 #include "settings/parameter_file.h"
@@ -105,6 +108,17 @@ int RunManyInputs(RunContext& context) {
                          describe);
 }
 
+// Throws the structure error of a description whose first unusable format (FirstFormatError)
+// names its table, row and setting: damaged in the parameter file, or not usable as typed.
+void RefuseUnusableFormat(const ConversionSettings& settings) {
+  const std::optional<FormatError> bad = FirstFormatError(settings);
+  if (!bad) return;
+  StepScope scope(step::kLoadRead);
+  throw RunError(err::kIllegalFunctionCall, bad == settings.damaged_format
+                                                ? DescribeDamagedFormat(*bad)
+                                                : DescribeFormatError(*bad));
+}
+
 }  // namespace
 
 void RunUnattended(RunContext& context) {
@@ -112,6 +126,9 @@ void RunUnattended(RunContext& context) {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
     if (context.encoding) context.settings.options.code_page = *context.encoding;
+    // A row format the run can't use, damaged in the file or no pattern, is a description
+    // that can't be read, refused before anything is compiled or opened.
+    RefuseUnusableFormat(context.settings);
     // The run's one plan, its patterns compiled before any file of the run is opened. A text
     // that is no pattern is a description that can't be read; a compile that fails on its own
     // is the conversion failing (step 700).

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,6 +123,60 @@ TEST_F(ProgramBinaryTest, ATextThatIsNoPatternFailsBeforeAnyFileIsTouched) {
                                arguments[0].substr(9) + " (exclusion phrase 2: missing ))\n");
     EXPECT_EQ(ReadFile(dir_ / "OUT.CSV"), "kept\r\n");
   }
+}
+
+// The names in a directory but the files the run's streams go to, so that a run can be seen
+// to leave no temporary behind.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != ".stdout" && name != ".stderr") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ProgramBinaryTest, ADamagedFormatIsRefusedBeforeAnyFileIsTouched) {
+  // The example with a second record whose field row 3 has a date order that is no setting.
+  std::string record(1600, ' ');
+  record.replace(0, 8, "COLSIFT2");
+  const size_t field_row_3 = 560 + 2 * 52;
+  record[field_row_3 + 40] = 'X';
+  record[field_row_3 + 44] = 'N';  // a good setting beside it
+  const std::string example = ReadFile(dir_ / "DIRLIST.PAR");
+  WriteFile(dir_ / "BAD.PAR", example + record);
+  record[field_row_3 + 40] = ' ';
+  WriteFile(dir_ / "GOOD.PAR", example + record);
+  WriteFile(dir_ / "DIRLIST.CSV", "kept\r\n");
+  fs::create_directory(dir_ / "out");
+
+  const std::string refusal =
+      "colsift: parameter file structure error: BAD.PAR (field row 3: the date order \"X\" in "
+      "the parameter file is no setting)\n";
+  const std::vector<std::string> cases[] = {
+      {"--params=BAD.PAR"},
+      {"/P=BAD.PAR", "--output=-"},
+      {"--params=BAD.PAR", "--check"},
+      {"--params=BAD.PAR", "--check", "--threads=4"},
+      {"--params=BAD.PAR", "--output-dir=out", "DIRLIST.TXT"},
+      {"--params=BAD.PAR", "--output=sqlite:MANY.db"},
+  };
+  const std::vector<std::string> names = NamesIn(dir_);
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.back());
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, refusal);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "DIRLIST.CSV"), "kept\r\n");
+    EXPECT_EQ(NamesIn(dir_), names);
+    EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+  }
+  // The same record with that setting blank converts as the example does.
+  const Outcome good = Run({"--params=GOOD.PAR"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(ReadFile(dir_ / "DIRLIST.CSV"), kDirlistCsv);
 }
 
 TEST_F(ProgramBinaryTest, UsageErrorsExitWithTwo) {
