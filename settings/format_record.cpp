@@ -150,30 +150,24 @@ void PutByte(ParameterRecord& record, size_t row_offset, RecordBlock block, char
 
 // Writes the format of `row` over the blanks of its slot.
 void EncodeRow(const TableRow& row, int table, int n, ParameterRecord& record) {
-  const RowFormat& format = row.format;
+  const RowFormat format = StoredFormat(row, table);
   const size_t at = fl::RowFormatOffset(table, n);
   PutByte(record, at, fl::kCut, static_cast<char>(format.cut));
-  if (format.cut == CutMethod::kDelimited || format.cut == CutMethod::kPattern) {
-    Put(record, at, fl::kCutText, format.cut_text);
-  }
+  Put(record, at, fl::kCutText, format.cut_text);
   Put(record, at, fl::kEndsAt, format.ends_at);
   PutByte(record, at, fl::kDecimalMark, static_cast<char>(format.decimal));
   if (format.implied_decimals > 0) {
-    PutByte(record, at, fl::kImpliedDecimals,
-            static_cast<char>('0' + std::min(format.implied_decimals, 9)));
+    PutByte(record, at, fl::kImpliedDecimals, static_cast<char>('0' + format.implied_decimals));
   }
   PutByte(record, at, fl::kSignLetters, static_cast<char>(format.signs));
-  if (row.IsDate()) PutByte(record, at, fl::kDateOrder, static_cast<char>(format.date));
+  PutByte(record, at, fl::kDateOrder, static_cast<char>(format.date));
   if (format.pivot_year != kDefaultPivotYear) {
-    const int year = std::clamp(format.pivot_year, 0, 99);
-    const char digits[2] = {static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
+    const char digits[2] = {static_cast<char>('0' + format.pivot_year / 10),
+                            static_cast<char>('0' + format.pivot_year % 10)};
     Put(record, at, fl::kPivotYear, std::string_view(digits, 2));
   }
-  if (table == kGroupIdTable) {
-    PutByte(record, at, fl::kCase, static_cast<char>(format.group_case));
-  } else {
-    PutByte(record, at, fl::kFill, static_cast<char>(format.fill));
-  }
+  PutByte(record, at, fl::kCase, static_cast<char>(format.group_case));
+  PutByte(record, at, fl::kFill, static_cast<char>(format.fill));
   if (format.cut_short_on_purpose) PutByte(record, at, fl::kCutShort, 'Y');
 }
 
@@ -199,6 +193,29 @@ std::string RowName(const FormatError& error) {
 
 }  // namespace
 
+RowFormat StoredFormat(const TableRow& row, int table) {
+  RowFormat format = row.format;
+  const auto stored_text = [](std::string& text, size_t width) {
+    if (text.size() > width) text.resize(width);
+    text.resize(TrimTrailingSpaces(text).size());
+  };
+  if (format.cut == CutMethod::kDelimited || format.cut == CutMethod::kPattern) {
+    stored_text(format.cut_text, fl::kCutText.size);
+  } else {
+    format.cut_text.clear();
+  }
+  stored_text(format.ends_at, fl::kEndsAt.size);
+  format.implied_decimals = std::clamp(format.implied_decimals, 0, 9);
+  if (!row.IsDate()) format.date = DateOrder::kNone;
+  format.pivot_year = std::clamp(format.pivot_year, 0, 99);
+  if (table == kGroupIdTable) {
+    format.fill = FillRule::kAsOption;
+  } else {
+    format.group_case = GroupCase::kUpper;
+  }
+  return format;
+}
+
 bool HasFormatMark(RecordView record) {
   return std::string_view(record.data(), fl::kMark.size()) == fl::kMark;
 }
@@ -221,20 +238,25 @@ void DecodeFormatRecord(RecordView record, ConversionSettings& settings) {
 ParameterRecord EncodeFormatRecord(const ConversionSettings& settings) {
   ParameterRecord record;
   FillRecordWithSpaces(record);
-  bool any = false;
+  if (!HasStoredFormats(settings)) return record;
+  std::copy(fl::kMark.begin(), fl::kMark.end(), record.begin());
   for (const int table : {kGroupIdTable, kFieldTable}) {
     const ExtractTable& rows = settings.tables[static_cast<size_t>(table)];
     for (int n = 1; n <= kRowsInUse[static_cast<size_t>(table)]; ++n) {
       EncodeRow(rows.Row(n), table, n, record);
     }
   }
-  any = std::any_of(record.begin(), record.end(), [](char c) { return c != ' '; });
-  if (any) std::copy(fl::kMark.begin(), fl::kMark.end(), record.begin());
   return record;
 }
 
 bool HasStoredFormats(const ConversionSettings& settings) {
-  return HasFormatMark(EncodeFormatRecord(settings));
+  for (const int table : {kGroupIdTable, kFieldTable}) {
+    const ExtractTable& rows = settings.tables[static_cast<size_t>(table)];
+    for (int n = 1; n <= kRowsInUse[static_cast<size_t>(table)]; ++n) {
+      if (!StoredFormat(rows.Row(n), table).IsPlain()) return true;
+    }
+  }
+  return false;
 }
 
 std::string DescribeDamagedFormat(const FormatError& error) {

@@ -72,13 +72,17 @@ bool HasFormatMark(RecordView record);
 // room in the record and get no format.
 void DecodeFormatRecord(RecordView record, ConversionSettings& settings);
 
+// The format of `row` of `table` as record 2 keeps it: without the settings that mean nothing
+// for the row (the date order of a row whose type is not C, the case of a field row, the fill
+// of a group row, the text of a cut by columns or words), texts cut to their slots and
+// without trailing blanks, numbers brought within their ranges.
+RowFormat StoredFormat(const TableRow& row, int table);
+
 // Whether some row the record has room for has a format that the record would hold.
 bool HasStoredFormats(const ConversionSettings& settings);
 
-// Record 2 of `settings`: the mark and each row's format over blanks, or all blanks when no
-// row has a format to store. A setting that means nothing for its row is not stored: the date
-// order of a row whose type is not C, the case of a field row, the fill of a group row, the
-// text of a cut by columns or words.
+// Record 2 of `settings`: the mark and each row's StoredFormat over blanks, or all blanks
+// when no row has a format to store.
 ParameterRecord EncodeFormatRecord(const ConversionSettings& settings);
 
 // "field row 3: the date order \"X\" in the parameter file is no setting", or for a blank

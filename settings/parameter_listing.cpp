@@ -1,6 +1,10 @@
 #include "settings/parameter_listing.h"
 
+#include <string>
+#include <vector>
+
 #include "settings/field_format.h"
+#include "settings/format_record.h"
 #include "settings/table_layout.h"
 
 namespace colsift {
@@ -25,6 +29,65 @@ void AddTableRows(std::string& out, const ConversionSettings& settings, int tabl
     line += FormatTableRow(layout, n, rows.Row(n));
     AddLine(out, line);
   }
+}
+
+// What a row's format says beyond a row without one, settings apart by two blanks:
+// `cut delimited ","  decimal ","  implied 2`. Texts are written as held.
+std::string DescribeRowFormat(const RowFormat& format) {
+  std::vector<std::string> parts;
+  const auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  switch (format.cut) {
+    case CutMethod::kColumns: break;
+    case CutMethod::kWords: parts.push_back("cut words"); break;
+    case CutMethod::kDelimited: parts.push_back("cut delimited " + quoted(format.cut_text)); break;
+    case CutMethod::kPattern: parts.push_back("cut pattern " + quoted(format.cut_text)); break;
+  }
+  if (!format.ends_at.empty()) parts.push_back("ends at " + quoted(format.ends_at));
+  if (format.decimal == DecimalMark::kComma) parts.push_back("decimal \",\"");
+  if (format.implied_decimals != 0) {
+    parts.push_back("implied " + std::to_string(format.implied_decimals));
+  }
+  if (format.signs == SignLetters::kBank) parts.push_back("signs bank letters");
+  if (format.signs == SignLetters::kLedger) parts.push_back("signs ledger letters");
+  switch (format.date) {
+    case DateOrder::kNone: break;
+    case DateOrder::kYmd: parts.push_back("date YMD"); break;
+    case DateOrder::kMdy: parts.push_back("date MDY"); break;
+    case DateOrder::kDmy: parts.push_back("date DMY"); break;
+  }
+  if (format.pivot_year != kDefaultPivotYear) {
+    parts.push_back("pivot " + std::string(format.pivot_year < 10 ? "0" : "") +
+                    std::to_string(format.pivot_year));
+  }
+  if (format.group_case == GroupCase::kAsPrinted) parts.push_back("case as printed");
+  switch (format.fill) {
+    case FillRule::kAsOption: break;
+    case FillRule::kDownAlways: parts.push_back("fill down always"); break;
+    case FillRule::kNever: parts.push_back("fill never"); break;
+    case FillRule::kUpward: parts.push_back("fill up"); break;
+  }
+  if (format.cut_short_on_purpose) parts.push_back("cut short on purpose");
+  std::string line;
+  for (const std::string& part : parts) line += (line.empty() ? "" : "  ") + part;
+  return line;
+}
+
+// One line a row that has a format, the field table's rows first as the tables are listed;
+// nothing at all when no row has one, so that a description without formats lists as always.
+void AddRowFormats(std::string& out, const ConversionSettings& settings) {
+  if (!HasStoredFormats(settings)) return;
+  AddLine(out, "     Row Formats:");
+  AddLine(out, kSeparator);
+  for (const int table : {kFieldTable, kGroupIdTable}) {
+    const ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
+    for (int n = 1; n <= kRowsInUse.at(static_cast<size_t>(table)); ++n) {
+      const RowFormat format = StoredFormat(rows.Row(n), table);
+      if (format.IsPlain()) continue;
+      AddLine(out, std::string(kTableIndent) + (table == kFieldTable ? "Field " : "Group ") +
+                       std::to_string(n) + ": " + DescribeRowFormat(format));
+    }
+  }
+  AddLine(out, kSeparator);
 }
 
 }  // namespace
@@ -60,6 +123,8 @@ std::string FormatParameterListing(const ConversionSettings& settings, std::stri
   AddLine(out, "        No.  Id Sequence Text       Start  Length  Type");
   AddTableRows(out, settings, kGroupIdTable);
   AddLine(out, kSeparator);
+
+  AddRowFormats(out, settings);
 
   AddLine(out, " Input  Filename: " + settings.input_file_name);
   AddLine(out, " Output Filename: " + settings.output_file_name);

@@ -7,12 +7,15 @@
 
 namespace colsift {
 
-inline constexpr int kListingLines = 58;  // without options
+inline constexpr int kListingLines = 58;  // without row formats and options
 
 // The readable listing of `settings`: 58 lines, each ended by CR LF, dated `date`
-// (MM-DD-YYYY) and `time` (HH:MM:SS). Phrases, texts and names are written as held. When some
-// options are on, an options section follows: a heading, a separator, one line for each option
-// that is on, and a separator.
+// (MM-DD-YYYY) and `time` (HH:MM:SS). Phrases, texts and names are written as held. A type D
+// row shows "D". When some row has a format, a section of row formats follows the tables: a
+// heading, a separator, one line for each such row ("Field 3: cut delimited \",\"  decimal
+// \",\"": what differs from a row without one), and a separator. When some options are on,
+// an options section follows: a heading, a separator, one line for each option that is on,
+// and a separator.
 std::string FormatParameterListing(const ConversionSettings& settings, std::string_view date,
                                    std::string_view time);
 

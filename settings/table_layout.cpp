@@ -13,7 +13,7 @@ static_assert(TableLayout::ScreenRowOfRow(1) == 10 && TableLayout::ScreenRowOfRo
 
 std::string FormatTableRow(const TableLayout& layout, int n, const TableRow& row,
                            NumberFieldFormatter number_formatter) {
-  const std::string letter = TypeLetter(row.type, "E");
+  const std::string letter = RowTypeLetter(row);
   return FormatFields(layout.row_format,
                       {FieldValue(long{n}), FieldValue(std::string_view(row.text)),
                        FieldValue(long{row.start}), FieldValue(long{row.length}),

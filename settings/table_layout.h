@@ -55,9 +55,9 @@ inline const TableLayout& LayoutOfTable(int table) {
 }
 
 // Table row `n` of a table through its row format: the number, the text cut or filled to the
-// text width, start and length right-aligned in three positions, the type letter (TypeLetter
-// "E"). Numbers too wide for their field are written by `number_formatter`; the default writes
-// them in full with "%" in front, as the listing does.
+// text width, start and length right-aligned in three positions, the type letter
+// (RowTypeLetter). Numbers too wide for their field are written by `number_formatter`; the
+// default writes them in full with "%" in front, as the listing does.
 std::string FormatTableRow(const TableLayout& layout, int n, const TableRow& row,
                            NumberFieldFormatter number_formatter = FormatNumberField);
 

@@ -13,4 +13,8 @@ std::string TypeLetter(int16_t code, std::string_view mode) {
   return " ";
 }
 
+std::string RowTypeLetter(const TableRow& row) {
+  return row.IsDate() ? "D" : TypeLetter(row.type, "E");
+}
+
 }  // namespace colsift

@@ -142,5 +142,61 @@ TEST(FormatParameterListing, ValuesAreWrittenAsHeld) {
   EXPECT_EQ(lines[54], " ");  // row 11 of the group id table is not listed
 }
 
+TEST(FormatParameterListing, RowFormatsFollowTheTablesOneLineARow) {
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  RowFormat& date = settings.FieldTable().Row(1).format;  // DATE, type C: a date now
+  date.date = DateOrder::kMdy;
+  date.pivot_year = 5;
+  RowFormat& size = settings.FieldTable().Row(4).format;
+  size.cut = CutMethod::kDelimited;
+  size.cut_text = ";";
+  size.decimal = DecimalMark::kComma;
+  size.implied_decimals = 2;
+  size.signs = SignLetters::kBank;
+  size.fill = FillRule::kNever;
+  settings.FieldTable().Row(20).format.cut_short_on_purpose = true;
+  settings.FieldTable().Row(20).format.fill = FillRule::kUpward;
+  RowFormat& group = settings.GroupIdTable().Row(1).format;
+  group.cut = CutMethod::kPattern;
+  group.cut_text = "OF +(\\S+)";
+  group.ends_at = "\\";
+  group.group_case = GroupCase::kAsPrinted;
+  settings.GroupIdTable().Row(2).format.cut = CutMethod::kWords;
+  settings.GroupIdTable().Row(3).format.signs = SignLetters::kLedger;
+  settings.GroupIdTable().Row(3).format.ends_at = ":";
+
+  const auto lines = SplitCrLf(FormatParameterListing(settings, "d", "t"));
+  ASSERT_EQ(lines.size(), 58u + 9);
+  EXPECT_EQ(lines[20], "         1. DATE           25      8      D ");
+  EXPECT_EQ(lines[23], "         4. SIZE           15      8      N ");
+  EXPECT_EQ(lines[54], " ");
+  const std::vector<std::string> section(lines.begin() + 55, lines.begin() + 64);
+  EXPECT_EQ(section, (std::vector<std::string>{
+                         "     Row Formats:",
+                         " ",
+                         "        Field 1: date MDY  pivot 05",
+                         "        Field 4: cut delimited \";\"  decimal \",\"  implied 2  signs bank "
+                         "letters  fill never",
+                         "        Field 20: fill up  cut short on purpose",
+                         "        Group 1: cut pattern \"OF +(\\S+)\"  ends at \"\\\"  case as printed",
+                         "        Group 2: cut words",
+                         "        Group 3: ends at \":\"  signs ledger letters",
+                         " ",
+                     }));
+  EXPECT_EQ(lines[64], " Input  Filename: DIRLIST.TXT");
+}
+
+// Settings that mean nothing for their row are not kept, so they are not listed either: a
+// description holding only those lists as one without formats.
+TEST(FormatParameterListing, OnlyFormatsTheFileKeepsAreListed) {
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  const std::string plain = FormatParameterListing(settings, "d", "t");
+  settings.FieldTable().Row(4).format.date = DateOrder::kYmd;  // type N
+  settings.FieldTable().Row(2).format.group_case = GroupCase::kAsPrinted;
+  settings.GroupIdTable().Row(1).format.fill = FillRule::kNever;
+  settings.GroupIdTable().Row(12).format.cut = CutMethod::kWords;  // not a row in use
+  EXPECT_EQ(FormatParameterListing(settings, "d", "t"), plain);
+}
+
 }  // namespace
 }  // namespace colsift
