@@ -91,6 +91,15 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
       if (!finding.hint.empty()) lines.push_back(label + "  try: " + finding.hint);
     }
   }
+  if (!summary.field_findings.empty()) {
+    lines.push_back(" ");
+    lines.push_back("     Suspect Fields: " + std::to_string(summary.field_findings.size()));
+    lines.push_back(" ");
+    for (const SuspectFinding& finding : summary.field_findings) {
+      lines.push_back("        " + finding.text);
+      if (!finding.hint.empty()) lines.push_back("          try: " + finding.hint);
+    }
+  }
   return lines;
 }
 

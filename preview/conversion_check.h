@@ -52,17 +52,28 @@ struct CheckSummary {
   int stopped_group_row = 0;
   // With a code page: the lines holding bytes not valid in it, each written as U+FFFD.
   uint64_t replaced = 0;
+  // Doubts about a field over the whole report rather than one line (a column filled down
+  // where it is mostly empty), in row order.
+  std::vector<SuspectFinding> field_findings;
 };
 
 // Why the values a data line gives may be wrong, nothing when nothing looks wrong. First what
 // breaks an import: a double quote in a character value without quote doubling, a comma in an
 // untyped value, bytes a database rejects (text that is not UTF-8, which PostgreSQL refuses). Then what
-// a database takes but reads wrong: a numeric value that is blank, has no digit, holds letters
-// or a sign the conversion drops; a value that a non-blank column just outside its range may
-// have cut short; a tab or a leading form feed that shifts the columns. A comma inside a quoted
+// a database takes but reads wrong: a value its row's format can't find (no match of its
+// pattern, no such delimited piece) or a date that is not valid; a numeric value that is blank,
+// has no digit, holds a decimal comma where the row reads a decimal point, holds letters or a
+// sign the conversion drops; a value that a non-blank column just outside its range may have
+// cut short; a tab or a leading form feed that shifts the columns. A comma inside a quoted
 // character value is read right and is no doubt. `seen` is the line as the conversion sees it.
 std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
                                             std::string_view seen);
+// SuspectFindings with the plan made of `settings`: of the field rows when `fields` (a line
+// that is written), and of the group id table rows in `group_rows` (bit r - 1 for row r, the
+// rows a trigger line sets).
+std::vector<SuspectFinding> SuspectFindings(const ConversionSettings& settings,
+                                            const ConversionPlan& plan, std::string_view seen,
+                                            bool fields, uint16_t group_rows);
 
 class CheckObserver;
 
