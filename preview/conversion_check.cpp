@@ -160,10 +160,12 @@ bool SignIsRead(SignMarks marks, SignLetters letters, bool signs_option) {
   return true;
 }
 
-// The byte offset of the first byte that is not ASCII, or npos.
-size_t FirstNonAscii(std::string_view text) {
+// The offset of the first byte that is part of a character of several bytes in UTF-8 or
+// UTF-16 (one not ASCII, or a zero), or npos.
+size_t FirstWideByte(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return i;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80 || byte == 0) return i;
   }
   return std::string_view::npos;
 }
@@ -185,12 +187,14 @@ class LineCheck {
       measured_.Measure(seen);
       columns_ = &measured_;
     }
-    // Read as bytes, a line of UTF-8 or of another code page is cut by bytes, not characters.
+    // Read as bytes, a line of UTF-8 (or of UTF-16, its bytes half zeros) is cut by bytes,
+    // not by its characters: after the first of several bytes the columns move.
     if (options_.code_page == CodePage::kBytes) {
-      first_non_ascii_ = FirstNonAscii(seen);
-      if (first_non_ascii_ != std::string_view::npos) {
-        code_page_hint_ =
-            IsUtf8(seen) ? "--encoding=utf-8" : "--encoding of the report's code page";
+      const size_t first = FirstWideByte(seen);
+      if (first != std::string_view::npos &&
+          (seen.find('\0') != std::string_view::npos || IsUtf8(seen))) {
+        first_wide_ = first;
+        code_page_hint_ = "--encoding=utf-8";
       }
     }
   }
@@ -238,8 +242,7 @@ class LineCheck {
     if (r.type != kTypeNumeric) {
       if (!r.IsDate() && !IsUtf8(value)) {
         // A line of UTF-8 read as bytes gives a value that is not when a cut parts a character.
-        breaking_.push_back({name + " holds bytes that are not UTF-8",
-                             code_page_hint_ == "--encoding=utf-8" ? code_page_hint_ : ""});
+        breaking_.push_back({name + " holds bytes that are not UTF-8", code_page_hint_});
       }
     } else {
       Number(table, name, format, value);
@@ -304,7 +307,7 @@ class LineCheck {
     const int last = r.start + r.length - 1;
     const auto hint = [this](int column, const char* otherwise) {
       // Columns of bytes after a character of several: the values move, not the words.
-      if (!code_page_hint_.empty() && first_non_ascii_ < static_cast<size_t>(column)) {
+      if (!code_page_hint_.empty() && first_wide_ < static_cast<size_t>(column)) {
         return code_page_hint_;
       }
       return std::string(otherwise);
@@ -332,8 +335,8 @@ class LineCheck {
   const std::string_view seen_;
   LineColumns measured_;
   const LineColumns* columns_ = nullptr;
-  size_t first_non_ascii_ = std::string_view::npos;
-  std::string code_page_hint_;  // the --encoding that reads the line's characters
+  size_t first_wide_ = std::string_view::npos;
+  std::string code_page_hint_;  // the --encoding that reads the line's characters, if any
   RowValue formatted_;
   bool cut_by_columns_ = false;  // some row's value is cut by columns
   std::array<bool, kFieldRows> blank_{};
