@@ -1,6 +1,11 @@
 #include "preview/line_marks.h"
 
+#include <algorithm>
+
 #include "editors/glyphs.h"
+#include "screen/display_cells.h"
+#include "text/ascii_text.h"
+#include "text/text_decoder.h"
 #include "screen/colour_map.h"
 #include "screen/palette.h"
 
@@ -75,6 +80,35 @@ int TextColor(LineKind kind) {
       return C(kDataLineFg);
   }
   return C(kWindowFg);
+}
+
+std::pair<int, int> ValueColumns(const ConversionPlan& plan, int table, int row,
+                                 std::string_view seen) {
+  const TableRow& r = plan.texts.tables.at(static_cast<size_t>(table)).Row(row);
+  if (r.format.IsPlain()) {
+    if (r.start < 1 || r.length < 1) return {0, 0};
+    return {r.start, r.start + r.length - 1};
+  }
+  // The value is found in the line as the conversion sees it: decoded with a code page.
+  const CodePage page = plan.options.code_page;
+  const bool decoded = page != CodePage::kBytes && !IsAscii(seen);
+  std::string text;
+  if (decoded) {
+    TextDecoder decoder(page);
+    decoder.StartInsideReport();
+    decoder.Decode(seen, text);
+    decoder.Flush(text);
+  }
+  const std::string_view line = decoded ? std::string_view(text) : seen;
+  const RowValue value = plan.row_values->Value(table, row, line);
+  if (value.length == 0 || value.offset >= line.size()) return {0, 0};
+  const size_t end = std::min(value.offset + value.length, line.size());
+  if (!decoded) return {static_cast<int>(value.offset) + 1, static_cast<int>(end)};
+  // Bytes of UTF-8 to the display columns the screen shows them in.
+  const auto columns = [&line](size_t bytes) {
+    return static_cast<int>(DisplayCells(line.substr(0, bytes)).size());
+  };
+  return {columns(value.offset) + 1, columns(end)};
 }
 
 }  // namespace colsift

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "convert/conversion_plan.h"
 #include "preview/line_inspector.h"
 
 namespace colsift {
@@ -18,5 +21,13 @@ std::string KindText(const LineClass& line);
 
 // The colour (C(k)) of the line's text.
 int TextColor(LineKind kind);
+
+// The report columns, first and last (1-based, display columns with a code page), where the
+// value of row `row` of `table` lies in `seen`, a line of the report as the preview holds it:
+// Start and Length for a row without a format, else where its format finds the value (a
+// delimited piece, a pattern's capture, the words it counts). {0, 0} when the line gives the
+// row no value.
+std::pair<int, int> ValueColumns(const ConversionPlan& plan, int table, int row,
+                                 std::string_view seen);
 
 }  // namespace colsift

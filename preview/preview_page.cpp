@@ -261,15 +261,13 @@ class PreviewView {
     return 0;
   }
 
-  // The columns of the target row that the line gives, or {0, 0}.
-  std::pair<int, int> HighlightOf(const LineClass& line) const {
+  // The columns of the target row's value that the line gives, or {0, 0}.
+  std::pair<int, int> HighlightOf(const LineClass& line, std::string_view seen) {
     if (target_.table == PreviewTarget::kExclusionPage) return {0, 0};
-    const TableRow& row =
-        settings_.tables.at(static_cast<size_t>(target_.table)).Row(target_.row);
     const bool gives = target_.table == kFieldTable ? line.kind == LineKind::kData
                                                     : line.Triggers(target_.row);
-    if (!gives || row.start < 1 || row.length < 1) return {0, 0};
-    return {row.start, row.start + row.length - 1};
+    if (!gives) return {0, 0};
+    return ValueColumns(*report_.Plan(), target_.table, target_.row, seen);
   }
 
   void Draw() {
@@ -354,7 +352,7 @@ class PreviewView {
       return;
     }
     const std::u32string cells = ScreenCells(seen, settings_.options.code_page);
-    const auto [first, last] = HighlightOf(line);
+    const auto [first, last] = HighlightOf(line, seen);
     const int mark_low = std::min(mark_, column_);
     const int mark_high = std::max(mark_, column_);
     for (int i = 0; i < kColumnsShown; ++i) {
