@@ -13,30 +13,11 @@
 #include "text/line_columns.h"
 #include "kernels/line_writer.h"
 #include "convert/output_buffer.h"
+#include "formats/value_writing.h"
 #include "patterns/pattern_scanner.h"
 #include "kernels/vector_level.h"
 
 namespace colsift {
-
-// Writes `value` formatted by a row's Type at `out`: in double quotes for "C", reduced by
-// NumericOnly for "N", unchanged for any other code. Needs room for value.size() + 2 bytes;
-// returns the end of what it wrote.
-char* WriteFormatted(char* out, std::string_view value, int16_t type);
-
-// WriteFormatted under the options that change values: with quote doubling a double quote
-// inside a "C" value is written twice (room for 2 * value.size() + 2 bytes); with signs an "N"
-// value that ends in "-" or "CR" (any case), or stands in parentheses, and holds a digit is
-// written with a leading minus instead.
-char* WriteFormatted(char* out, std::string_view value, int16_t type,
-                     const ConversionOptions& options);
-
-// The amount of an "N" value written with an accounting sign (12.50-, 12.50CR in any letter
-// case, (12.50)) when the amount holds a digit; nothing for any other value. The signs option
-// writes it with a leading minus.
-std::optional<std::string_view> AccountingAmount(std::string_view value);
-
-// Writes NumericOnly(value) at `out` (room for value.size() + 1 bytes); returns its end.
-char* WriteNumericOnly(char* out, std::string_view value);
 
 // The value cut from the last trigger line of each group column (ConversionPlan::groups order),
 // empty before its first one: with FilledValues the only state that passes from one line to

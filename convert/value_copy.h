@@ -8,6 +8,7 @@
 #include "kernels/byte_classes.h"
 #include "convert/conversion_plan.h"
 #include "convert/output_buffer.h"
+#include "formats/value_writing.h"
 
 // Cutting and copying of values, 16 bytes at a time where the memory around them may be read;
 // inline, since the line builder calls them for every field of every line.
@@ -22,19 +23,8 @@ inline std::string_view CutAt(std::string_view line, size_t offset, size_t lengt
 namespace value_copy_detail {
 
 using baseline::ByteClasses16;
-using baseline::IsNumericByte;
 using baseline::Load16;
 using baseline::Store16;
-
-inline char* CopyNumericBytesOneByOne(char* out, std::string_view value) {
-  char* const start = out;
-  for (char c : value) {
-    *out = c;
-    out += IsNumericByte(c) ? 1 : 0;  // no branch to mispredict on mixed text
-  }
-  if (out == start) *out++ = '0';
-  return out;
-}
 
 // The low `n` bits (n at most 16).
 inline unsigned LowBits(size_t n) { return (1u << n) - 1u; }
@@ -124,7 +114,7 @@ inline char* CopyNumericBytes(char* out, std::string_view value, const char* rea
     Store16(out, Load16(value.data() + from));
     return out + (to - from);
   }
-  return CopyNumericBytesOneByOne(out, value);
+  return WriteNumericOnly(out, value);
 }
 
 }  // namespace colsift
