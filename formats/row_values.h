@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "settings/conversion_settings.h"
+#include "text/code_page.h"
+#include "text/line_columns.h"
 
 namespace colsift {
 
@@ -32,6 +34,12 @@ struct RowValue {
   // "N", YYYY-MM-DD (or nothing) for "D"; a group value in its case.
   std::string written;
   FormatFault fault = FormatFault::kNone;
+
+  // Room the cut works in (an upper-cased group value, a number's digits, the columns of a
+  // pattern's capture), kept from call to call so that a value costs no allocation once it
+  // has grown.
+  std::string scratch;
+  LineColumns scratch_columns;
 };
 
 // The cut and format of every row of both tables, compiled once (the pattern of each row cut
@@ -51,15 +59,31 @@ class RowValues {
   RowValue Value(int table, int row, std::string_view seen) const;
   // Value into `value`, reusing its strings' room: no allocation once they have grown.
   void ValueInto(int table, int row, std::string_view seen, RowValue& value) const;
+  // ValueInto for a line whose display columns have been measured already (`columns`, the
+  // measure of `seen`), as the conversion measures a decoded line that is not all ASCII; with
+  // null, the line is measured here when Start and Length must count its columns.
+  void ValueInto(int table, int row, std::string_view seen, const LineColumns* columns,
+                 RowValue& value) const;
 
  private:
   struct Compiled;
   std::unique_ptr<const Compiled> compiled_;
 };
 
-// The first row of the group id table, then of the field table, whose format can't be used;
-// nothing when every one can. A setting the parameter file held damaged
-// (ConversionSettings::damaged_format) comes first.
+// The first row of the group id table (rows 1-10), then of the field table (rows 1-20), whose
+// format can't be used, with the setting ("pattern", "delimiter", "ends at") and what is
+// wrong; nothing when every one can. A setting the parameter file held damaged
+// (ConversionSettings::damaged_format) comes first. `settings` as stored: format texts in the
+// report's code page.
 std::optional<FormatError> FirstFormatError(const ConversionSettings& settings);
+
+// The most bytes of a cut's pattern, as stored.
+inline constexpr size_t kCutPatternBytes = kCutTextWidth;
+
+// What is wrong with `pattern`, typed for a cut in a report read in `page` (the text in that
+// code page): not a pattern (the reason), longer than kCutPatternBytes, not exactly one
+// capture group, or too large to compile. Nothing for a pattern a cut can use. The syntax is
+// that of the patterns option (patterns/pattern_syntax.h), matched ignoring case.
+std::optional<std::string> CutPatternProblem(std::string_view pattern, CodePage page);
 
 }  // namespace colsift

@@ -21,9 +21,9 @@ case ${1:-} in
     args=(-DCOLSIFT_TSAN=ON)
     # The suites whose code runs on several threads: the engine with its parallel conversion,
     # the program around it (including the built binary), the preview's whole-file check, the
-    # file layer whose injected faults the workers share, the runs of many reports with their
-    # table outputs, and the proposal. The terminal scripts carry no label and stay out.
-    select=(-L '^(platform|convert|engine|app|preview|batch|database|propose)$')
+    # file layer whose injected faults the workers share, the rows' formats they share, the
+    # runs of many reports with their table outputs, and the proposal. The terminal scripts carry no label and stay out.
+    select=(-L '^(platform|formats|convert|engine|app|preview|batch|database|propose)$')
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     # GCC 12's ThreadSanitizer fails at start, now and then, when the kernel spreads mappings
     # over more address bits than it expects (vm.mmap_rnd_bits 32); without address
