@@ -24,7 +24,42 @@ int ConversionPlan::FirstUncutGroup(uint16_t triggered) const {
   return -1;
 }
 
+bool ConversionPlan::HasFormats() const {
+  return std::any_of(groups.begin(), groups.end(), [](const GroupColumn& g) { return g.formatted; }) ||
+         std::any_of(fields.begin(), fields.end(), [](const FieldColumn& f) { return f.formatted; });
+}
+
+bool ConversionPlan::Fills() const {
+  return std::any_of(fields.begin(), fields.end(),
+                     [](const FieldColumn& f) { return f.fill != FieldFill::kNoFill; });
+}
+
+bool ConversionPlan::FillsUp() const {
+  return std::any_of(fields.begin(), fields.end(),
+                     [](const FieldColumn& f) { return f.fill == FieldFill::kFromBelow; });
+}
+
 namespace {
+
+// The fill of a field: its own rule, or the fill-down option where the rule leaves it to it.
+FieldFill FillOf(const RowFormat& format, const ConversionOptions& options) {
+  switch (format.fill) {
+    case FillRule::kDownAlways:
+      return FieldFill::kFromAbove;
+    case FillRule::kNever:
+      return FieldFill::kNoFill;
+    case FillRule::kUpward:
+      return FieldFill::kFromBelow;
+    case FillRule::kAsOption:
+      break;
+  }
+  return options.fill_down ? FieldFill::kFromAbove : FieldFill::kNoFill;
+}
+
+// A format whose cut is not by the row's columns may take its value from anywhere on a line.
+bool CutsBeyondColumns(const RowFormat& format) {
+  return format.cut != CutMethod::kColumns;
+}
 
 PatternTexts TextsOf(const ConversionSettings& settings) {
   PatternTexts texts;
@@ -183,16 +218,24 @@ std::optional<PatternError> BuildPlan(const ConversionSettings& given, Conversio
     if (const std::optional<std::string>& trigger = triggers.at(static_cast<size_t>(row - 1))) {
       plan.patterns.push_back({upper(*trigger), column});
     }
-    plan.groups.push_back({r.start, r.length, r.type, row});
+    GroupColumn group{r.start, r.length, r.type, row};
+    group.formatted = !r.format.IsPlain();
+    plan.groups.push_back(group);
     note_reach(r.start, r.length);
+    if (CutsBeyondColumns(r.format)) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
   }
 
   const ExtractTable& field_table = settings.FieldTable();
   for (int row = 1; row <= kFieldRowsRead; ++row) {
     const TableRow& r = field_table.Row(row);
     if (r.start < 1 || r.length < 1) continue;
-    plan.fields.push_back({static_cast<size_t>(r.start - 1), static_cast<size_t>(r.length), r.type});
+    FieldColumn field{static_cast<size_t>(r.start - 1), static_cast<size_t>(r.length), r.type};
+    field.row = row;
+    field.formatted = !r.format.IsPlain();
+    field.fill = FillOf(r.format, settings.options);
+    plan.fields.push_back(field);
     note_reach(r.start, r.length);
+    if (CutsBeyondColumns(r.format)) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
   }
 
   // Words may lie anywhere on a line: cuts by words see this much of it.

@@ -32,10 +32,19 @@ struct GroupColumn {
   int32_t length = 0;
   int16_t type = kTypeNone;
   int row = 0;  // the group id table row, 1..kGroupRowsRead
+  // The row has a format: its value is cut and written by the plan's row_values.
+  bool formatted = false;
 
   // False for a Start below 1 or a negative Length: a line that triggers the row stops the
   // conversion with error 5.
   bool CanBeCut() const { return start >= 1 && length >= 0; }
+};
+
+// Where a blank value of a field comes from, its fill rule and the fill-down option decided.
+enum class FieldFill : uint8_t {
+  kNoFill,     // it stays blank
+  kFromAbove,  // the last value above it since the last group id line (a ditto mark too)
+  kFromBelow,  // the next value below it, at most kFillUpReach lines down
 };
 
 // A field row with Start and Length of at least 1, as a 0-based byte range of the line.
@@ -43,6 +52,10 @@ struct FieldColumn {
   size_t offset = 0;
   size_t length = 0;
   int16_t type = kTypeNone;
+  int row = 0;  // the field table row, 1..kFieldRowsRead
+  // The row has a format: its value is cut and written by the plan's row_values.
+  bool formatted = false;
+  FieldFill fill = FieldFill::kNoFill;
 };
 
 // What the per-line work needs, derived once from the settings so that no line has to look at
@@ -65,6 +78,14 @@ struct ConversionPlan {
   ConversionSettings texts;
   // Each row's cut and format, compiled from `texts`: the values of rows that have a format.
   std::shared_ptr<const RowValues> row_values;
+
+  // Some row of either table has a format: lines are written by the rules, each value found
+  // first. Without one the conversion takes the paths it has always taken.
+  bool HasFormats() const;
+  // Some field takes its blank values from other lines: every line depends on the lines
+  // around it, so the report is converted in one pass.
+  bool Fills() const;
+  bool FillsUp() const;
 
   // The first of the `triggered` group columns (bit k: column k) that can't be cut, or -1
   // when a line triggering them all is converted.

@@ -24,14 +24,38 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
       kind = plan_.options.signs || plan_.options.empty_numbers ? FieldKind::kFormatted
                                                                  : FieldKind::kNumeric;
     }
-    writers_.push_back({field.offset, field.length, kind, field.type});
+    writers_.push_back(
+        {field.offset, field.length, kind, field.type, field.row, field.formatted, field.fill});
   }
   widest_fields_ += 2;  // CR LF
+  // A blank value of a row with a format is written as the format writes an empty line's.
+  const bool formats = plan_.HasFormats();
+  if (formats) {
+    field_values_.resize(writers_.size());
+    blank_fields_.resize(writers_.size());
+    for (size_t k = 0; k < writers_.size(); ++k) {
+      if (!writers_[k].formatted) continue;
+      plan_.row_values->ValueInto(kFieldTable, writers_[k].row, {}, field_values_[k]);
+      blank_fields_[k] = field_values_[k].written;
+    }
+    blank_groups_.resize(plan_.groups.size());
+    for (size_t k = 0; k < plan_.groups.size(); ++k) {
+      if (!plan_.groups[k].formatted) continue;
+      plan_.row_values->ValueInto(kGroupIdTable, plan_.groups[k].row, {}, group_value_);
+      blank_groups_[k] = group_value_.written;
+    }
+  }
   RebuildGroupPart();
   // ApplyColumns finds values as the rules do, whatever the options.
   remembered_.resize(writers_.size());
   line_values_.resize(writers_.size());
-  if (plan_.options.DecidesOverWholeLines()) {
+  fills_up_ = plan_.FillsUp();
+  if (fills_up_) {
+    held_.resize(kFillUpReach + 1);
+    for (HeldLine& held : held_) held.pieces.resize(writers_.size());
+  }
+  // Rows with a format are written by the rules; a description without one keeps its writer.
+  if (plan_.options.DecidesOverWholeLines() || formats) {
     apply_ = &LineBuilder::ApplyByRules;
     return;
   }
@@ -158,44 +182,172 @@ std::string_view LineBuilder::Cut(std::string_view line, size_t offset, size_t l
   return line.substr(span.offset, span.length);
 }
 
-std::string_view LineBuilder::FieldValue(std::string_view line, size_t k) {
+void LineBuilder::FindFieldValue(std::string_view line, size_t k, uint32_t& waits,
+                                 uint32_t& gives) {
   const FieldWriter& field = writers_[k];
-  std::string_view value =
-      plan_.options.words
-          ? CutWords(line, static_cast<int>(field.offset + 1), static_cast<int>(field.length))
-          : Cut(line, field.offset, field.length);
-  value = TrimSpaces(value);
-  if (!plan_.options.fill_down) return value;
-  if (value.empty() || IsDittoMark(value)) return remembered_[k];
-  remembered_[k].assign(value);
-  return value;
+  const auto bit = uint32_t{1} << k;
+  std::string_view cut;
+  std::string_view value;
+  if (field.formatted) {
+    RowValue& found = field_values_[k];
+    plan_.row_values->ValueInto(kFieldTable, field.row, line, found);
+    cut = found.cut;
+    value = found.written;
+    verbatim_ |= bit;
+  } else {
+    cut = TrimSpaces(plan_.options.words ? CutWords(line, static_cast<int>(field.offset + 1),
+                                                    static_cast<int>(field.length))
+                                         : Cut(line, field.offset, field.length));
+    value = cut;
+    verbatim_ &= ~bit;
+  }
+  switch (field.fill) {
+    case FieldFill::kNoFill:
+      break;
+    case FieldFill::kFromAbove:
+      if (cut.empty() || IsDittoMark(cut)) {
+        value = remembered_[k];
+        // Nothing to fill from: a formatted row writes its blank value.
+        if (field.formatted && value.empty()) value = blank_fields_[k];
+      } else {
+        remembered_[k].assign(value);
+      }
+      break;
+    case FieldFill::kFromBelow:
+      if (cut.empty()) {
+        waits |= bit;
+        if (field.formatted) value = blank_fields_[k];
+      } else {
+        gives |= bit;
+      }
+      break;
+  }
+  line_values_[k] = value;
 }
 
-bool LineBuilder::ApplyByRules(std::string_view line, const LineFacts& facts, OutputBuffer& out,
-                               const char* /*readable_end*/) {
-  if (!facts.printable || facts.excluded) return false;
-  if (facts.triggered != 0) {
-    TakeGroupValues(line, facts.triggered);
-    // Filled values never reach into the next group.
-    for (std::string& value : remembered_) value.clear();
-    if (!plan_.options.group_data) return false;
-  }
-  if (writers_.empty()) return false;
+char* LineBuilder::WriteFound(char* at, size_t k) const {
+  if ((verbatim_ >> k) & 1u) return CopyBytes(at, line_values_[k]);
+  return WriteFormatted(at, line_values_[k], writers_[k].type, plan_.options);
+}
+
+void LineBuilder::WriteFoundLine(OutputBuffer& out) {
   size_t room = group_size_ + kValueOverwrite + 2;
   for (size_t k = 0; k < writers_.size(); ++k) {
-    line_values_[k] = FieldValue(line, k);
     room += 2 * line_values_[k].size() + 3;  // a value of quotes alone doubles, "", and ,
   }
   char* at = out.Room(room);
   at = CopyValue(at, {group_part_.data(), group_size_}, group_part_.data() + group_part_.size());
   for (size_t k = 0; k < writers_.size(); ++k) {
-    at = WriteFormatted(at, line_values_[k], writers_[k].type, plan_.options);
+    at = WriteFound(at, k);
     *at++ = ',';
   }
   at[-1] = '\r';  // in place of the comma after the last field
   *at++ = '\n';
   out.CommitUpTo(at);
+}
+
+bool LineBuilder::ApplyByRules(std::string_view line, const LineFacts& facts, OutputBuffer& out,
+                               const char* /*readable_end*/) {
+  if (fills_up_) {
+    released_.clear();
+    held_last_ = false;
+    ++line_index_;
+    // A line that has waited as long as it may is written with the values it still lacks
+    // empty, and the lines after it that wait for nothing go with it.
+    while (held_count_ != 0 && line_index_ - HeldAt(0).index > kFillUpReach) {
+      ReleaseFirst(out, FillUpEnd::kBound);
+      ReleaseReady(out);
+    }
+  }
+  if (!facts.printable || facts.excluded) return false;
+  if (facts.triggered != 0) {
+    // Values never reach into another group, from below as from above.
+    if (held_count_ != 0) {
+      while (held_count_ != 0) ReleaseFirst(out, FillUpEnd::kGroupLine);
+    }
+    TakeGroupValues(line, facts.triggered);
+    for (std::string& value : remembered_) value.clear();
+    if (!plan_.options.group_data) return false;
+  }
+  if (writers_.empty()) return false;
+  uint32_t waits = 0;
+  uint32_t gives = 0;
+  for (size_t k = 0; k < writers_.size(); ++k) FindFieldValue(line, k, waits, gives);
+  if (fills_up_ && (held_count_ != 0 || waits != 0)) {
+    ApplyWaiting(waits, gives, out);
+  } else {
+    WriteFoundLine(out);
+  }
   return true;
+}
+
+void LineBuilder::ApplyWaiting(uint32_t waits, uint32_t gives, OutputBuffer& out) {
+  // The values of this line fill the blanks of the lines above that wait for them.
+  for (size_t k = 0; k < writers_.size() && gives != 0; ++k) {
+    const auto bit = uint32_t{1} << k;
+    if ((gives & bit) == 0) continue;
+    bool written = false;
+    for (size_t h = 0; h < held_count_; ++h) {
+      HeldLine& held = HeldAt(h);
+      if ((held.waiting & bit) == 0) continue;
+      if (!written) {
+        piece_.resize(2 * line_values_[k].size() + 3);
+        piece_.resize(static_cast<size_t>(WriteFound(piece_.data(), k) - piece_.data()));
+        written = true;
+      }
+      held.pieces[k].assign(piece_);
+      held.waiting &= ~bit;
+    }
+  }
+  ReleaseReady(out);
+  if (held_count_ == 0 && waits == 0) {
+    WriteFoundLine(out);
+    return;
+  }
+  // Held behind the lines above it, or for its own blanks.
+  HeldLine& held = HeldAt(held_count_++);
+  for (size_t k = 0; k < writers_.size(); ++k) {
+    std::string& piece = held.pieces[k];
+    piece.resize(2 * line_values_[k].size() + 3);
+    piece.resize(static_cast<size_t>(WriteFound(piece.data(), k) - piece.data()));
+  }
+  held.waiting = held.waited = waits;
+  held.index = line_index_;
+  held_last_ = true;
+}
+
+void LineBuilder::ReleaseFirst(OutputBuffer& out, FillUpEnd end) {
+  HeldLine& held = HeldAt(0);
+  size_t room = group_size_ + kValueOverwrite + 2;
+  for (const std::string& piece : held.pieces) room += piece.size() + 1;
+  char* const begin = out.Room(room);
+  char* at = CopyValue(begin, {group_part_.data(), group_size_},
+                       group_part_.data() + group_part_.size());
+  for (const std::string& piece : held.pieces) {
+    at = CopyBytes(at, piece);
+    *at++ = ',';
+  }
+  at[-1] = '\r';
+  *at++ = '\n';
+  out.CommitUpTo(at);
+  // The pieces of a value still awaited hold the field's blank value already.
+  ReleasedLine released;
+  released.size = static_cast<size_t>(at - begin);
+  released.unfilled = held.waiting;
+  released.end = held.waiting != 0 ? end : FillUpEnd::kFilled;
+  released_.push_back(released);
+  held_first_ = (held_first_ + 1) % held_.size();
+  --held_count_;
+}
+
+void LineBuilder::ReleaseReady(OutputBuffer& out) {
+  while (held_count_ != 0 && HeldAt(0).waiting == 0) ReleaseFirst(out, FillUpEnd::kFilled);
+}
+
+void LineBuilder::EndWaits(OutputBuffer& out, FillUpEnd end) {
+  released_.clear();
+  held_last_ = false;
+  while (held_count_ != 0) ReleaseFirst(out, end);
 }
 
 char* LineBuilder::WriteField(char* at, std::string_view line, const char* readable_end,
@@ -242,6 +394,13 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
     if (!group.CanBeCut()) {
       throw RunError(err::kIllegalFunctionCall);
     }
+    if (group.formatted) {
+      // Cut, cased and written by the row's format.
+      plan_.row_values->ValueInto(kGroupIdTable, group.row, line, group_value_);
+      values_[k].assign(group_value_.written);
+      groups_set_ = static_cast<uint16_t>(groups_set_ | (1u << k));
+      continue;
+    }
     const std::string_view cut = TrimSpaces(
         plan_.options.words
             ? CutWords(line, group.start, group.length)
@@ -262,6 +421,13 @@ void LineBuilder::TakeGroupValues(std::string_view line, uint16_t triggered) {
 void LineBuilder::RebuildGroupPart() {
   group_part_.clear();
   for (size_t k = 0; k < plan_.groups.size(); ++k) {
+    if (plan_.groups[k].formatted) {
+      // Written already; before its first trigger line (or emptied by a higher level) as its
+      // format writes a blank value.
+      group_part_.append(values_[k].empty() ? blank_groups_[k] : values_[k]);
+      group_part_.push_back(',');
+      continue;
+    }
     const size_t at = group_part_.size();
     group_part_.resize(at + 2 * values_[k].size() + 3);
     char* end = WriteFormatted(group_part_.data() + at, values_[k], plan_.groups[k].type,

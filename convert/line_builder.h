@@ -20,13 +20,35 @@
 namespace colsift {
 
 // The value cut from the last trigger line of each group column (ConversionPlan::groups order),
-// empty before its first one: with FilledValues the only state that passes from one line to
-// the next.
+// upper-cased, or for a row with a format the value as its format writes it; empty before its
+// first one: with FilledValues the only state that passes from one line to the next (held
+// lines aside, which never pass a group id line).
 using GroupValues = std::array<std::string, kGroupRowsRead>;
 
-// With fill-down: the value each field (ConversionPlan::fields order) takes where it is blank
-// or a ditto mark, its last other value since the last group id line; empty when there is none.
+// The value each field that fills down (ConversionPlan::fields order) takes where it is blank
+// or a ditto mark, its last other value since the last group id line; empty when there is none
+// and for the fields that don't fill down. A field with a format keeps the value as written
+// (its format applied), one without it as cut.
 using FilledValues = std::vector<std::string>;
+
+// A blank value of a field that fills up is filled by a value printed at most this many lines
+// below it; the lines between wait for it.
+inline constexpr uint64_t kFillUpReach = 50;
+
+// Why a line held for values below it was written with some of them empty.
+enum class FillUpEnd : uint8_t {
+  kFilled,     // nothing was written empty
+  kBound,      // no value came within kFillUpReach lines
+  kGroupLine,  // a group id line came first: values never reach into another group
+  kReportEnd,  // the report (or the run) ended first
+};
+
+// A line the builder held, back in the output.
+struct ReleasedLine {
+  size_t size = 0;        // its bytes in the output, CR LF included
+  uint32_t unfilled = 0;  // bit k: field k waited and was written empty
+  FillUpEnd end = FillUpEnd::kFilled;  // why, when `unfilled` is not 0
+};
 
 // Turns scanned lines into delimited lines. Holds the group values, and with fill-down the
 // filled values, between lines.
@@ -79,6 +101,19 @@ class LineBuilder {
   // a field past the end of `filled` starts with none. Without fill-down they are never used.
   void SetFilled(const FilledValues& filled);
 
+  // With a field that fills up, a data line whose value of it is blank is held, and so is
+  // every data line after it, until the value comes (or the wait ends): the output keeps the
+  // lines' order. Apply returns true for a held line too, which will be written.
+  // True when the line of the last Apply was held and not yet written.
+  bool HeldLast() const { return held_last_; }
+  // The held lines that the last Apply or EndWaits appended to the output, in order; the line
+  // of that Apply, when written, follows them.
+  const std::vector<ReleasedLine>& Released() const { return released_; }
+  // The lines held.
+  size_t Holding() const { return held_count_; }
+  // Appends every held line, the values still awaited written empty for `end`.
+  void EndWaits(OutputBuffer& out, FillUpEnd end);
+
  private:
   void TakeGroupValues(std::string_view line, uint16_t triggered);
   // The cut of `length` columns from the 0-based column `offset`: bytes, or the columns_ of a
@@ -93,6 +128,9 @@ class LineBuilder {
     size_t length;
     FieldKind kind;
     int16_t type;
+    int row;  // in the field table
+    bool formatted;
+    FieldFill fill;
   };
   using ApplyFn = bool (LineBuilder::*)(std::string_view, const LineFacts&, OutputBuffer&,
                                         const char*);
@@ -104,8 +142,28 @@ class LineBuilder {
   // a value may be longer than its field's Length.
   bool ApplyByRules(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                     const char* readable_end);
-  // The value of field `k` of a data line, trimmed, under the word and fill-down options.
-  std::string_view FieldValue(std::string_view line, size_t k);
+  // Finds the value of field `k` of a data line into line_values_[k] (and verbatim_), under
+  // the word option and the field's fill; sets its bit in `waits` for a blank value that
+  // fills up, in `gives` for a value that fills the lines waiting for it.
+  void FindFieldValue(std::string_view line, size_t k, uint32_t& waits, uint32_t& gives);
+  // Writes field `k` of the current line as line_values_ holds it.
+  char* WriteFound(char* at, size_t k) const;
+  // Appends the current line as line_values_ holds it.
+  void WriteFoundLine(OutputBuffer& out);
+  // The fill-up part of ApplyByRules for the current line: fills the held lines from it,
+  // appends what no longer waits, and writes or holds it.
+  void ApplyWaiting(uint32_t waits, uint32_t gives, OutputBuffer& out);
+  // Held lines, oldest first, in a ring of kFillUpReach + 1.
+  struct HeldLine {
+    std::vector<std::string> pieces;  // each field as written
+    uint32_t waiting = 0;             // bit k: field k waits for a value
+    uint32_t waited = 0;              // bit k: field k waited
+    uint64_t index = 0;               // the line's count
+  };
+  HeldLine& HeldAt(size_t k) { return held_[(held_first_ + k) % held_.size()]; }
+  void ReleaseFirst(OutputBuffer& out, FillUpEnd end);
+  // Appends the held lines from the first while they wait for nothing.
+  void ReleaseReady(OutputBuffer& out);
   // A data line is printable, not excluded and triggers nothing: its facts tested as one word.
   static bool IsDataLine(const LineFacts& facts) {
     static_assert(sizeof(LineFacts) == 4 && offsetof(LineFacts, printable) == 0);
@@ -138,10 +196,26 @@ class LineBuilder {
   const ConversionPlan& plan_;
   const LineColumns* columns_ = nullptr;  // during ApplyColumns
   std::vector<FieldWriter> writers_;  // one a field of the plan, in order
-  // With fill-down: the last value of each field that was neither blank nor a ditto mark,
+  // For each field that fills down: its last value that was neither blank nor a ditto mark,
   // forgotten at every group id line.
   FilledValues remembered_;
   std::vector<std::string_view> line_values_;  // ApplyByRules' values of the current line
+  uint32_t verbatim_ = 0;  // bit k: line_values_[k] is written as it is (a row's format wrote it)
+  // The values of the rows that have a format, one a field, then one a group column.
+  std::vector<RowValue> field_values_;
+  RowValue group_value_;
+  // What a row with a format writes for a blank value, one a field and one a group column.
+  std::vector<std::string> blank_fields_;
+  std::vector<std::string> blank_groups_;
+  // Fill-up: the lines held, the lines counted, and what the last call did.
+  bool fills_up_ = false;
+  std::vector<HeldLine> held_;
+  size_t held_first_ = 0;
+  size_t held_count_ = 0;
+  uint64_t line_index_ = 0;
+  bool held_last_ = false;
+  std::vector<ReleasedLine> released_;
+  std::string piece_;  // a value written for a held line
   GroupValues values_;
   uint16_t groups_set_ = 0;
   // The formatted group columns, each followed by a comma, then kValueOverwrite bytes of

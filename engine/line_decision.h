@@ -39,6 +39,18 @@ struct LineDecision {
   // An excluded line longer than the read block, whose `seen` is only its start: the
   // lowest-numbered plain exclusion phrase anywhere in it. 0 for every other line.
   int long_line_phrase = 0;
+  // With a field that fills up: the data line was held, waiting for a value printed below it
+  // or behind a line that waited, and its decision comes when it is written (decisions still
+  // come in line order; `values` and `filled` are as they were after the line).
+  bool held = false;
+  // The fields (bit k: ConversionPlan::fields[k]) that waited for a value below and were
+  // written empty, and why: the bound of kFillUpReach lines, a group id line or the end.
+  uint32_t unfilled = 0;
+  FillUpEnd unfilled_by = FillUpEnd::kFilled;
+  // No value came for a blank within kFillUpReach lines below it: a finding of the check.
+  // A group id line or the end of the report ending the wait is none (the group has no value
+  // there, as a field filled down has none at a group's first line).
+  bool FillUpBoundReached() const { return unfilled != 0 && unfilled_by == FillUpEnd::kBound; }
 };
 
 // Told of every line of an observed conversion, in order (the check, the preview).

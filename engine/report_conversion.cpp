@@ -37,8 +37,8 @@ ConversionCounts Convert(const SharedPlan& conversion, ByteSource& source, ByteS
                          size_t requested_threads) {
   const ConversionOptions& options = conversion->options;
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
-  // filled down from the line above make every line depend on all before it: one pass.
-  if (source.CanReadAt() && source.SizeHint() > 0 && !options.fill_down &&
+  // filled from the lines above or below make every line depend on the others: one pass.
+  if (source.CanReadAt() && source.SizeHint() > 0 && !conversion->Fills() &&
       !StartsAsUtf16(options, source)) {
     const auto size = static_cast<uint64_t>(source.SizeHint());
     ParallelPlan plan;

@@ -105,13 +105,25 @@ void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const Progress
   } catch (const RunError&) {
     // The lines converted before the failure stay in the output, unless the sink itself failed.
     if (!sink_failed_) {
+      EndInput();
       WriteOutput(sink);
       sink.Flush();
     }
     throw;
   }
+  EndInput();
   WriteOutput(sink);
   sink.Flush();
+}
+
+void StreamConverter::EndInput() {
+  if (builder_.Holding() == 0) return;
+  const size_t before = output_.size();
+  builder_.EndWaits(output_, FillUpEnd::kReportEnd);
+  if (observer_ != nullptr) {
+    TakeReleased(before);
+    DeliverReady();
+  }
 }
 
 void StreamConverter::ReadAll(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
@@ -326,6 +338,13 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
   if (decision.kind == LineKind::kTrigger) {
     // Asked of the plan before the builder would refuse the line.
     if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {
+      if (builder_.Holding() != 0) {
+        // The group id line ends the wait of the lines above before it stops the run.
+        const size_t before = output_.size();
+        builder_.EndWaits(output_, FillUpEnd::kGroupLine);
+        TakeReleased(before);
+        DeliverReady();
+      }
       decision.uncut_row = plan_.groups[static_cast<size_t>(column)].row;
       decision.values = &builder_.Values();
       decision.filled = &builder_.Filled();
@@ -336,6 +355,11 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
   const size_t before = output_.size();
   decision.wrote = decoded_line_ ? builder_.ApplyColumns(line, columns_, facts, output_)
                                  : builder_.Apply(line, facts, output_, readable_end);
+  if (!pending_.empty() || builder_.Holding() != 0 || !builder_.Released().empty()) {
+    const bool wrote = decision.wrote;
+    ObserveInOrder(decision, before);
+    return wrote;
+  }
   if (decision.wrote) {
     constexpr size_t kLineEnd = 2;  // CR LF
     decision.written = std::string_view(output_.data() + before,
@@ -345,6 +369,59 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
   decision.filled = &builder_.Filled();
   observer_->Observe(decision);
   return decision.wrote;
+}
+
+void StreamConverter::TakeReleased(size_t before) {
+  size_t at = before;
+  for (const ReleasedLine& line : builder_.Released()) {
+    // Lines are released oldest first, as they were held.
+    const auto held = std::find_if(pending_.begin(), pending_.end(),
+                                   [](const PendingDecision& p) { return p.awaiting; });
+    if (held == pending_.end()) break;  // not held while observed
+    constexpr size_t kLineEnd = 2;  // CR LF
+    held->written.assign(output_.data() + at, line.size - kLineEnd);
+    held->decision.unfilled = line.unfilled;
+    held->decision.unfilled_by = line.end;
+    held->awaiting = false;
+    at += line.size;
+  }
+}
+
+void StreamConverter::DeliverReady() {
+  while (!pending_.empty() && !pending_.front().awaiting) {
+    PendingDecision& next = pending_.front();
+    next.decision.seen = next.seen;
+    next.decision.written = next.written;
+    next.decision.values = &next.values;
+    next.decision.filled = &next.filled;
+    observer_->Observe(next.decision);
+    pending_.pop_front();
+  }
+}
+
+void StreamConverter::ObserveInOrder(LineDecision& decision, size_t before) {
+  TakeReleased(before);
+  size_t own = before;
+  for (const ReleasedLine& line : builder_.Released()) own += line.size;
+  DeliverReady();
+  if (pending_.empty() && !builder_.HeldLast()) {
+    // Nothing above it waits: its decision goes now, its line after those just released.
+    if (decision.wrote) {
+      constexpr size_t kLineEnd = 2;  // CR LF
+      decision.written = std::string_view(output_.data() + own, output_.size() - own - kLineEnd);
+    }
+    decision.values = &builder_.Values();
+    decision.filled = &builder_.Filled();
+    observer_->Observe(decision);
+    return;
+  }
+  PendingDecision& kept = pending_.emplace_back();
+  kept.seen.assign(decision.seen);
+  kept.decision = decision;
+  kept.decision.held = kept.awaiting = builder_.HeldLast();
+  kept.decision.wrote = kept.awaiting;  // a held line is written, later
+  kept.values = builder_.Values();
+  kept.filled = builder_.Filled();
 }
 
 }  // namespace colsift

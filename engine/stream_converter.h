@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ class StreamConverter {
   bool ApplyDecoded(std::string_view line);
   // Apply, with the decision handed to observer_.
   bool Observed(std::string_view line, const LineFacts& facts, const char* readable_end);
+  // At the end of the input (or of a run that failed): the held lines are written, their
+  // awaited values empty.
+  void EndInput();
+  // Observed, with a field that fills up: `decision`, and the held lines the builder has
+  // written since `before` in output_, go to the observer in line order.
+  void ObserveInOrder(LineDecision& decision, size_t before);
+  // The decisions of the lines the builder has just written from `before` in output_.
+  void TakeReleased(size_t before);
+  void DeliverReady();
 
   SharedPlan shared_plan_;       // keeps plan_ alive
   const ConversionPlan& plan_;
@@ -110,6 +120,17 @@ class StreamConverter {
   // For the observer: the line handed over is decoded (cut by columns_), and held bad bytes.
   bool decoded_line_ = false;
   bool replaced_line_ = false;
+  // With a field that fills up: the decisions of the lines from the first held one on, kept
+  // (at most kFillUpReach + 1 lines) until it is written.
+  struct PendingDecision {
+    LineDecision decision;
+    std::string seen;
+    std::string written;
+    GroupValues values;
+    FilledValues filled;
+    bool awaiting = false;  // its line is held by the builder
+  };
+  std::deque<PendingDecision> pending_;
 };
 
 }  // namespace colsift
