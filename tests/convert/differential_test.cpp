@@ -91,6 +91,18 @@ class Generator : public RandomChoices {
       }
       if (Chance(40)) s.FieldTable().Row(row) = {"desc", Column(), Length(), Type()};
     }
+    // Rows' own fill rules and group case, their values otherwise as without a format.
+    if (Chance(40)) {
+      for (TableRow& row : s.FieldTable().rows) {
+        if (Chance(35)) {
+          row.format.fill = Pick(std::vector<FillRule>{FillRule::kDownAlways, FillRule::kNever,
+                                                       FillRule::kUpward, FillRule::kUpward});
+        }
+      }
+      for (TableRow& row : s.GroupIdTable().rows) {
+        if (Chance(35)) row.format.group_case = GroupCase::kAsPrinted;
+      }
+    }
     return s;
   }
 
@@ -118,7 +130,8 @@ class Generator : public RandomChoices {
   std::string MakeReport() {
     std::string report;
     const std::vector<std::string> ends = {"\r\n", "\r\n", "\n", "\r", "\n\r", std::string("\r\0\n", 3)};
-    for (int i = Int(0, 60); i > 0; --i) {
+    // Now and then long enough for a value to come too far below the blanks that wait for it.
+    for (int i = Chance(15) ? Int(60, 200) : Int(0, 60); i > 0; --i) {
       std::string line = Line();
       if (Chance(5)) line.insert(static_cast<size_t>(Int(0, static_cast<int>(line.size()))), 1, '\0');
       report += line + Pick(ends);
@@ -163,7 +176,10 @@ std::string Describe(const ConversionSettings& s) {
       if (r == TableRow{}) continue;
       out += std::string(t == 0 ? "  group " : "  field ") + std::to_string(row) + " [" + Escaped(r.text) +
              "] start " + std::to_string(r.start) + " length " + std::to_string(r.length) + " type " +
-             std::to_string(r.type) + "\n";
+             std::to_string(r.type);
+      if (r.format.fill != FillRule::kAsOption) out += " fill " + std::string(1, static_cast<char>(r.format.fill));
+      if (r.format.group_case != GroupCase::kUpper) out += " case as printed";
+      out += "\n";
     }
   }
   return out;

@@ -212,20 +212,49 @@ bool IsBlank(const std::string& line, const ConversionOptions& options) {
 // The lines of the input; an unfinished last line counts only when the input ended normally.
 std::vector<std::string> SplitLines(const std::string& data, bool complete) {
   std::vector<std::string> lines;
+  // Zero bytes belong to no line: a CR, zero bytes and a LF end one line.
+  const std::string kept = [&data] {
+    std::string bytes = data;
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return bytes;
+  }();
+  const std::string& text = kept;
   size_t pos = 0;
-  while (pos < data.size()) {
-    const size_t end = data.find_first_of("\r\n", pos);
+  while (pos < text.size()) {
+    const size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) {
-      if (complete) lines.push_back(data.substr(pos));
+      if (complete) lines.push_back(text.substr(pos));
       break;
     }
-    lines.push_back(data.substr(pos, end - pos));
+    lines.push_back(text.substr(pos, end - pos));
     pos = end + 1;
-    if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
   }
-  for (std::string& line : lines) line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
   return lines;
 }
+
+// A blank value that fills up is filled from at most this many lines below it.
+constexpr size_t kFillUpLines = 50;
+
+// Where a blank value of a field row comes from: its own rule, or the fill-down option.
+enum class Fill { kNone, kDown, kUp };
+
+Fill FillOf(const TableRow& row, const ConversionOptions& options) {
+  switch (row.format.fill) {
+    case FillRule::kDownAlways: return Fill::kDown;
+    case FillRule::kNever: return Fill::kNone;
+    case FillRule::kUpward: return Fill::kUp;
+    case FillRule::kAsOption: break;
+  }
+  return options.fill_down ? Fill::kDown : Fill::kNone;
+}
+
+// A data line on its way out: its values found, those that fill up maybe still blank.
+struct OutputLine {
+  size_t line_number = 0;  // in the report, 1-based
+  std::string groups;      // the group part, written
+  std::vector<std::string> values;  // one a field row in use, as cut (filled down)
+};
 
 }  // namespace
 
@@ -241,8 +270,16 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
   const auto cut = [&options](const std::string& line, int start, int length) {
     return options.words ? CutWords(line, start, length) : Cut(line, start, length);
   };
-  std::string out = options.header_line ? Header(settings) : "";
+  std::vector<int> field_rows;  // the field rows in use
+  for (int row = 1; row <= 20; ++row) {
+    const TableRow& r = settings.FieldTable().Row(row);
+    if (r.start >= 1 && r.length >= 1) field_rows.push_back(row);
+  }
+  std::vector<OutputLine> written;
+  std::vector<size_t> group_lines;  // the numbers of the lines that trigger a group row
+  size_t line_number = 0;
   for (const std::string& read : SplitLines(data, !source_fails)) {
+    ++line_number;
     const std::string line = AsSeen(read, options);
     const std::string upper = UpperText(line, options);
     if (IsBlank(line, options)) continue;
@@ -264,11 +301,16 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       const TableRow& r = settings.GroupIdTable().Row(row);
       const std::string trigger = UpperText(Trim(r.text), options);
       if (trigger.empty() || upper.find(trigger) == std::string::npos) continue;
+      if (!triggered) group_lines.push_back(line_number);
       if (r.start < 1 || r.length < 0) {
         outcome.error_number = err::kIllegalFunctionCall;
         break;
       }
-      group_values[static_cast<size_t>(row)] = UpperText(Trim(cut(line, r.start, r.length)), options);
+      const std::string value = Trim(cut(line, r.start, r.length));
+      // Matched in any case; kept as printed when the row says so.
+      group_values[static_cast<size_t>(row)] = r.format.group_case == GroupCase::kAsPrinted
+                                                   ? Text(value, options)
+                                                   : UpperText(value, options);
       sets[static_cast<size_t>(row)] = true;
       if (!triggered) first_triggered = row;
       triggered = true;
@@ -283,15 +325,14 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       for (std::string& value : remembered) value.clear();
       if (!options.group_data) continue;
     }
+    if (field_rows.empty()) continue;
 
-    std::string fields;
-    bool any_field = false;
-    for (int row = 1; row <= 20; ++row) {
+    OutputLine out_line;
+    out_line.line_number = line_number;
+    for (const int row : field_rows) {
       const TableRow& r = settings.FieldTable().Row(row);
-      if (r.start < 1 || r.length < 1) continue;
-      if (any_field) fields += ",";
       std::string value = Text(Trim(cut(line, r.start, r.length)), options);
-      if (options.fill_down) {
+      if (FillOf(r, options) == Fill::kDown) {
         const std::string upper_value = Upper(value);
         std::string& kept = remembered[static_cast<size_t>(row)];
         if (value.empty() || value == "\"" || value == "''" || upper_value == "DITTO") {
@@ -300,21 +341,47 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
           kept = value;
         }
       }
-      fields += Format(value, r.type, options);
-      any_field = true;
+      out_line.values.push_back(value);
     }
-    if (!any_field) continue;
-
-    std::string groups;
     for (int row = 1; row <= 10; ++row) {
       const TableRow& r = settings.GroupIdTable().Row(row);
       if (!Trim(r.text).empty()) {
-        groups += Format(group_values[static_cast<size_t>(row)], r.type, options) + ",";
+        out_line.groups += Format(group_values[static_cast<size_t>(row)], r.type, options) + ",";
       }
     }
-    out += groups + fields + "\r\n";
+    written.push_back(std::move(out_line));
   }
   if (outcome.error_number == 0 && source_fails) outcome.error_number = err::kDeviceIoError;
+
+  // A blank value that fills up takes the next value of its field below it, when that is at
+  // most kFillUpLines lines down and no group id line comes between; else it stays blank.
+  const auto group_line_between = [&group_lines](size_t above, size_t below) {
+    return std::any_of(group_lines.begin(), group_lines.end(),
+                       [&](size_t at) { return at > above && at <= below; });
+  };
+  std::string out = options.header_line ? Header(settings) : "";
+  for (size_t i = 0; i < written.size(); ++i) {
+    std::string fields;
+    for (size_t k = 0; k < field_rows.size(); ++k) {
+      const TableRow& r = settings.FieldTable().Row(field_rows[k]);
+      std::string value = written[i].values[k];
+      if (FillOf(r, options) == Fill::kUp && value.empty()) {
+        for (size_t j = i + 1; j < written.size(); ++j) {
+          if (written[j].line_number - written[i].line_number > kFillUpLines ||
+              group_line_between(written[i].line_number, written[j].line_number)) {
+            break;
+          }
+          if (!written[j].values[k].empty()) {
+            value = written[j].values[k];
+            break;
+          }
+        }
+      }
+      if (k > 0) fields += ",";
+      fields += Format(value, r.type, options);
+    }
+    out += written[i].groups + fields + "\r\n";
+  }
 
   if (out.size() > faults.sink_limit) {
     out.resize(faults.sink_limit);

@@ -64,11 +64,18 @@ class Generator : public RandomChoices {
       r = {Pick(triggers), static_cast<int16_t>(Int(1, 12)), static_cast<int16_t>(Int(0, 12)),
            Pick(std::vector<int16_t>{0, 1, 2})};
       if (Chance(8)) r.start = 0;  // stops the run at its first trigger line
+      // Kept as printed, the value crosses the seams from the chunks' summaries.
+      if (Chance(30)) r.format.group_case = GroupCase::kAsPrinted;
     }
     for (int row = 1; row <= Int(0, 5); ++row) {
       s.FieldTable().Row(row) = {"f", static_cast<int16_t>(Int(1, 20)),
                                  static_cast<int16_t>(Int(1, 10)),
                                  Pick(std::vector<int16_t>{0, 1, 2})};
+      // A field that never fills converts in chunks; one that fills, in one.
+      if (Chance(20)) {
+        s.FieldTable().Row(row).format.fill =
+            Pick(std::vector<FillRule>{FillRule::kNever, FillRule::kDownAlways, FillRule::kUpward});
+      }
     }
     ConversionOptions& o = s.options;
     o.quote_doubling = Chance(20);
