@@ -17,15 +17,10 @@ char* WriteNumericOnly(char* out, std::string_view value) {
   return out;
 }
 
-namespace {
-
-// memcpy that accepts the null data of an empty view.
 char* CopyBytes(char* out, std::string_view value) {
   if (!value.empty()) std::memcpy(out, value.data(), value.size());
   return out + value.size();
 }
-
-}  // namespace
 
 char* WriteFormatted(char* out, std::string_view value, int16_t type) {
   switch (type) {

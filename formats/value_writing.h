@@ -29,6 +29,10 @@ std::optional<std::string_view> AccountingAmount(std::string_view value);
 // "." and "-" as they stand, or "0" when it holds none of them. Returns its end.
 char* WriteNumericOnly(char* out, std::string_view value);
 
+// Copies `value` to `out` (a memcpy that accepts the null data of an empty view); returns the
+// end of the copy.
+char* CopyBytes(char* out, std::string_view value);
+
 // True when `text` holds a digit 0-9.
 bool HoldsDigit(std::string_view text);
 
