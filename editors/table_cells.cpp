@@ -45,13 +45,22 @@ std::string CellText(int table, const TableRow& row, int cell) {
     case kLengthCell:
       return StarredNumberField(row.length, width);
     default:
-      return TypeLetter(row.type, "E");
+      return row.IsDate() ? "D" : TypeLetter(row.type, "E");
   }
 }
 
 std::string ShownTableRow(int table, int row_number, const TableRow& row) {
-  return FormatTableRow(LayoutOfTable(table), row_number, row, StarredNumberField);
+  const TableLayout& layout = LayoutOfTable(table);
+  std::string shown = FormatTableRow(layout, row_number, row, StarredNumberField);
+  // Every field of the row format keeps its width, so the type letter stands where "!" does
+  // and the blank after it is the mark's.
+  const size_t letter = layout.row_format.find('!');
+  shown.replace(letter, 1, CellText(table, row, kTypeCell));
+  shown.replace(letter + 1, 1, FormatMark(row));
+  return shown;
 }
+
+std::string FormatMark(const TableRow& row) { return row.format.IsPlain() ? " " : "*"; }
 
 std::optional<int16_t> ReadCellNumber(std::string_view typed) {
   std::string_view number = TrimSpaces(typed);
@@ -108,9 +117,17 @@ bool StoreCellValue(TableRow& row, int cell, std::string_view upper_text) {
       return true;
     }
     default: {
+      if (upper_text == "D") {
+        // A date is text to a reader of the first record alone; a row that is a date already
+        // keeps its order.
+        row.type = kTypeCharacter;
+        if (row.format.date == DateOrder::kNone) row.format.date = kTypedDateOrder;
+        return true;
+      }
       const std::string code = TypeLetter(0, upper_text);
       if (code == " ") return false;
       row.type = static_cast<int16_t>(code.front() - '0');
+      row.format.date = DateOrder::kNone;
       return true;
     }
   }

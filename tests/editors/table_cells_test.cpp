@@ -54,6 +54,49 @@ TEST(ShownTableRow, PutsEveryCellAtItsColumnForBothTables) {
             "20. A DESCRIPTIO   -4    ***        ");
 }
 
+TEST(ShownTableRow, ShowsTypeDForADateAndAMarkAfterTheTypeOfARowWithAFormat) {
+  RowFormat comma;
+  comma.decimal = DecimalMark::kComma;
+  RowFormat date;
+  date.date = DateOrder::kDmy;
+  EXPECT_EQ(ShownTableRow(kFieldTable, 1, TableRow{"AMOUNT", 3, 9, kTypeNumeric, comma}),
+            " 1. AMOUNT          3      9      N*");
+  EXPECT_EQ(ShownTableRow(kGroupIdTable, 2, TableRow{"DATE:", 7, 8, kTypeCharacter, date}),
+            " 2. DATE:                     7      8      D*");
+  // A date order on a row that is no text is no date: the letter stays, the mark shows it.
+  EXPECT_EQ(ShownTableRow(kFieldTable, 3, TableRow{"N", 1, 1, kTypeNumeric, date}).substr(34),
+            "N*");
+  EXPECT_EQ(CellText(kFieldTable, TableRow{"D", 1, 1, kTypeCharacter, date}, kTypeCell), "D");
+}
+
+TEST(StoreCellValue, TypeDIsTextWithADateOrderAndCOrNClearsIt) {
+  struct Case {
+    const char* name;
+    int16_t type;
+    DateOrder order;  // before
+    const char* typed;
+    int16_t stored_type;
+    DateOrder stored_order;
+  };
+  const Case cases[] = {
+      {"D on a blank type", kTypeNone, DateOrder::kNone, "D", kTypeCharacter, kTypedDateOrder},
+      {"D on a number", kTypeNumeric, DateOrder::kNone, "D", kTypeCharacter, DateOrder::kYmd},
+      {"D on a date keeps its order", kTypeCharacter, DateOrder::kMdy, "D", kTypeCharacter,
+       DateOrder::kMdy},
+      {"C over a date", kTypeCharacter, DateOrder::kDmy, "C", kTypeCharacter, DateOrder::kNone},
+      {"N over a date", kTypeCharacter, DateOrder::kDmy, "N", kTypeNumeric, DateOrder::kNone},
+  };
+  for (const Case& c : cases) {
+    TableRow row{"WHEN", 1, 8, c.type};
+    row.format.date = c.order;
+    row.format.decimal = DecimalMark::kComma;  // the rest of the format stays
+    EXPECT_TRUE(StoreCellValue(row, kTypeCell, c.typed)) << c.name;
+    EXPECT_EQ(row.type, c.stored_type) << c.name;
+    EXPECT_EQ(row.format.date, c.stored_order) << c.name;
+    EXPECT_EQ(row.format.decimal, DecimalMark::kComma) << c.name;
+  }
+}
+
 TEST(StoreCellValue, StoresTextNumbersAndTypeLettersAndRefusesTheRest) {
   TableRow row{"OLD", 5, 6, kTypeCharacter};
   EXPECT_TRUE(StoreCellValue(row, kTextCell, "NEW TEXT"));
