@@ -140,7 +140,11 @@ void RecodeTexts(ConversionSettings& settings, CodePage from) {
   // Only the rows the pages show: the record's rows past them are kept as they are.
   for (size_t table = 0; table < settings.tables.size(); ++table) {
     for (int n = 1; n <= kRowsInUse.at(table); ++n) {
-      recode(settings.tables[table].Row(n).text, static_cast<size_t>(kTextWidth.at(table)));
+      TableRow& row = settings.tables[table].Row(n);
+      recode(row.text, static_cast<size_t>(kTextWidth.at(table)));
+      // A row's delimiter, pattern and ends-at character are texts of the report as well.
+      recode(row.format.cut_text, kCutTextWidth);
+      recode(row.format.ends_at, kEndsAtWidth);
     }
   }
 }

@@ -168,6 +168,31 @@ TEST_F(CodePageTexts, ChoosingAnotherCodePageStoresTheTextsAgainAsTheSameCharact
     RecodeTexts(settings_, c.from);
     EXPECT_EQ(GroupText(), c.stored) << c.name;
   }
+  // The texts of a row's format go with it: its delimiter or pattern and its ends-at.
+  for (const Case& c : cases) {
+    if (c.text.size() > kEndsAtWidth) continue;  // an ends-at is one character
+    settings_ = ConversionSettings();
+    settings_.options.code_page = c.from;
+    TableRow& row = settings_.FieldTable().Row(kFieldRows);
+    row.format.cut = CutMethod::kDelimited;
+    row.format.cut_text = c.text;
+    row.format.ends_at = c.text;
+    settings_.GroupIdTable().Row(2).format.cut = CutMethod::kPattern;
+    settings_.GroupIdTable().Row(2).format.cut_text = "(" + c.text + ")";
+    settings_.options.code_page = c.to;
+    RecodeTexts(settings_, c.from);
+    EXPECT_EQ(row.format.cut_text, c.stored) << c.name;
+    EXPECT_EQ(row.format.ends_at, c.stored) << c.name;
+    EXPECT_EQ(settings_.GroupIdTable().Row(2).format.cut_text, "(" + c.stored + ")") << c.name;
+  }
+  // A pattern too long for its 32 bytes in the new page keeps its bytes.
+  settings_ = ConversionSettings();
+  settings_.options.code_page = CodePage::kCp437;
+  const std::string long_pattern = "(" + std::string(30, '\x81') + ")";
+  settings_.FieldTable().Row(1).format.cut_text = long_pattern;
+  settings_.options.code_page = CodePage::kUnicode;
+  RecodeTexts(settings_, CodePage::kCp437);
+  EXPECT_EQ(settings_.FieldTable().Row(1).format.cut_text, long_pattern);
   // A row of the record that the pages never show keeps its bytes.
   settings_ = ConversionSettings();
   const int hidden = kRowsInUse[kGroupIdTable] + 1;
