@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editors/glyphs.h"
 #include "editors/pages.h"
@@ -39,8 +40,8 @@ constexpr std::string_view kFieldHelp[] = {
     "          You may declare up to 20 fields per line of inputted text.",
     "          The field description is for documentation purposes only.",
     "          The starting position of each field, its total length, and",
-    "          its type must be defined.  Valid types are 'C' for character",
-    "          and 'N' for numeric.",
+    "          its type must be defined.  Valid types are 'C' for character,",
+    "          'N' for numeric and 'D' for a date (F5 sets its order).",
     "",
     "          The order of field definitions is arbitrary.  An item at the",
     "          end of the line may be defined in field #1 while an item at",
@@ -66,26 +67,31 @@ constexpr std::string_view kGroupHelp[] = {
     "          valid Id data is encountered.",
 };
 
-// The page legends name F1 and the editing keys only; row 24, below every help text and the
-// footer, names the keys they leave out, in the page legends' marked style.
-constexpr int kMoreKeysRow = 24;
-const std::string kExclusionMoreKeys =
-    "          More keys: {F2}=Preview of the report   {F3}=Conversion options";
-const std::string kTableMoreKeys = "          More keys: {F2}=Preview ({Space} marks Start" + kDot +
-                                   "Length)   {F3}=Options";
+// The page legends name F1 and the editing keys only; the last rows, below every help text and
+// beside the footer (which takes columns 70 to 76 of rows 21 to 23), name the keys they leave
+// out, in the page legends' marked style, ending on row 24.
+constexpr int kLastMoreKeysRow = 24;
+const std::vector<std::string> kExclusionMoreKeys = {
+    "          More keys: {F2}=Preview of the report   {F3}=Conversion options"};
+const std::vector<std::string> kTableMoreKeys = {
+    "          More keys: {F2}=Preview ({Space} marks Start" + kDot + "Length)",
+    "                     {F3}=Options   {F5}=Format of the row (in the preview too)"};
 
 // Clears the text window, writes the lines from row 10 down (an empty line as the ten blanks
-// every help line starts with) and the page's further keys on row 24.
+// every help line starts with) and the page's further keys in the rows up to row 24.
 void ShowHelpText(Console& console, std::span<const std::string_view> lines,
-                  const std::string& more_keys) {
+                  const std::vector<std::string>& more_keys) {
   console.SetColors(C(kWindowFg), C(kWindowBg));
   console.ClearWindow();
   console.MoveCursor(kFirstHelpRow, 1);
   for (std::string_view line : lines) {
     console.WriteLine(line.empty() ? std::string(10, ' ') : std::string(line));
   }
-  console.MoveCursor(kMoreKeysRow, 1);
-  PrintMarked(console, C(kLegendKeyFg), more_keys, C(kWindowFg));
+  int row = kLastMoreKeysRow + 1 - static_cast<int>(more_keys.size());
+  for (const std::string& keys : more_keys) {
+    console.MoveCursor(row++, 1);
+    PrintMarked(console, C(kLegendKeyFg), keys, C(kWindowFg));
+  }
 }
 
 }  // namespace

@@ -4,27 +4,14 @@
 #include <iterator>
 #include <string>
 
+#include "editors/dialog_box.h"
 #include "editors/glyphs.h"
-#include "screen/boxes.h"
-#include "screen/colour_map.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
-#include "screen/palette.h"
 #include "screen/screen_model.h"
 
 namespace colsift {
 namespace {
-
-// A white frame on blue, the title and the legend on white: black text, red keys; the marker
-// red, the options as entries.
-constexpr int kDialogFrameFg = 7;
-constexpr int kDialogFrameBg = 1;
-constexpr int kDialogTitleFg = 1;
-constexpr int kDialogTitleBg = 7;
-constexpr int kDialogKeyFg = 4;
-constexpr int kDialogLegendFg = 0;
-constexpr int kDialogMarkerFg = 4;
-
 
 using Layout = OptionsDialogLayout;
 
@@ -61,35 +48,19 @@ CodePage NextCodePage(CodePage page) {
   return ++at == std::end(kCodePages) ? kCodePages[0] : *at;
 }
 
-// The box over a blanked text window, so nothing of the page (the frame of its legend, the
-// edges of a wide table) shows beside it.
+// The box over a blanked text window, the title and the legend.
 void DrawFrame(Console& console) {
-  console.SetColors(C(kWindowFg), C(kWindowBg));
-  console.ClearWindow();
-  DrawBox(console, Layout::kTop, Layout::kLeft, Layout::kBottom, Layout::kRight, kBoxDouble,
-          C(kDialogFrameFg), C(kDialogFrameBg), 1);
-  const std::string title = "Conversion Options";
-  console.SetColors(C(kDialogTitleFg), C(kDialogTitleBg));
-  console.MoveCursor(Layout::kTitleRow,
-                     (Layout::kLeft + Layout::kRight + 1 - static_cast<int>(title.size())) / 2);
-  console.WriteText(title);
-  console.MoveCursor(Layout::kLegendRow, Layout::kStateColumn);
-  PrintMarked(console, C(kDialogKeyFg),
-              "{Space" + kDot + "Enter}Switch  {Arrow" + kDot + kUpDown + "}Move  {Esc}Return",
-              C(kDialogLegendFg));
+  constexpr DialogBox kBox{Layout::kTop,      Layout::kLeft,      Layout::kBottom,
+                           Layout::kRight,    Layout::kTitleRow,  Layout::kLegendRow,
+                           Layout::kStateColumn};
+  DrawDialogFrame(console, kBox, "Conversion Options",
+                  "{Space" + kDot + "Enter}Switch  {Arrow" + kDot + kUpDown + "}Move  {Esc}Return");
 }
 
 // One line: the marker and the highlight when it is the current one.
 void DrawLine(Console& console, const ConversionOptions& options, int index, bool current) {
   const int row = RowOfLine(index);
-  console.SetColors(C(kDialogMarkerFg), C(kEntryBg));
-  console.MoveCursor(row, Layout::kMarkerColumn);
-  console.WriteText(current ? kMarker : " ");
-  if (current) {
-    console.SetColors(C(kCurrentFg), C(kCurrentBg));
-  } else {
-    console.SetColors(C(kEntryFg), C(kEntryBg));
-  }
+  DrawDialogMarker(console, row, Layout::kMarkerColumn, current);
   console.MoveCursor(row, Layout::kStateColumn);
   console.WriteText(LineText(options, index));
 }

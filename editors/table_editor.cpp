@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editors/format_dialog.h"
 #include "editors/pages.h"
 #include "editors/side_pages.h"
 #include "editors/pattern_check.h"
@@ -53,6 +54,21 @@ TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key) {
   }
 }
 
+void DamagedRowMoved(ConversionSettings& settings, int table, int row, int shift) {
+  std::optional<FormatError>& damaged = settings.damaged_format;
+  if (!damaged || damaged->table != table || damaged->row < row) return;
+  if (shift < 0 && damaged->row == row) {
+    damaged.reset();  // the row and its damaged format are gone
+    return;
+  }
+  const int moved = damaged->row + shift;
+  if (moved > LayoutOfTable(table).rows_shifted) {
+    damaged.reset();
+  } else {
+    damaged->row = moved;
+  }
+}
+
 KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
   StepScope scope(step::kEditTable);
   ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
@@ -94,6 +110,11 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
             break;
           }
           RedrawCell(console, settings, table, previous);
+          if (cursor.cell == kTypeCell) {
+            // "D" gives the row a date order, "C" and "N" take it away.
+            console.SetColors(C(kEntryFg), C(kEntryBg));
+            RedrawFormatMark(console, settings, table, cursor.row);
+          }
           if (pattern_text) {
             if (const auto problem = CheckTypedPattern(PatternRole::kGroupText, typed,
                                                        page != CodePage::kBytes)) {
@@ -123,12 +144,25 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
         case kIns:
         case kDel:
           if (key == kIns) {
-            InsertRow(console, rows, table, cursor.row);
+            if (InsertRow(console, rows, table, cursor.row)) {
+              DamagedRowMoved(settings, table, cursor.row, +1);
+            }
           } else {
             DeleteRow(rows, table, cursor.row);
+            DamagedRowMoved(settings, table, cursor.row, -1);
           }
           DrawTable(console, settings, table);
           ShowTableLegend(console, table);
+          break;
+        case kF5:
+          if (EditRowFormat(console, settings, table, cursor.row,
+                            SampleLineFor(settings, table, cursor.row))) {
+            // The dialog put the page back as it was; the row's type letter and mark follow
+            // its format.
+            console.SetColors(C(kEntryFg), C(kEntryBg));
+            RedrawCell(console, settings, table, PlaceOf(table, {cursor.row, kTypeCell}));
+            RedrawFormatMark(console, settings, table, cursor.row);
+          }
           break;
         default: {
           const PageKeyEnd end = AnswerPageKey(console, settings, key, {table, cursor.row});

@@ -35,10 +35,19 @@ TableCursor MovedCursor(int table, TableCursor cursor, KeyResult key);
 void RedrawCell(Console& console, const ConversionSettings& settings, int table,
                 const CellPlace& place);
 
+// Writes the format mark (FormatMark) of table row `row` after its type letter, in the current
+// colours.
+void RedrawFormatMark(Console& console, const ConversionSettings& settings, int table, int row);
+
 // Opens a blank row at `row`, shifting the rows below it down; beeps and changes nothing when the
-// table's last row has text.
-void InsertRow(Console& console, ExtractTable& rows, int table, int row);
+// table's last row has text. Returns whether it opened one.
+bool InsertRow(Console& console, ExtractTable& rows, int table, int row);
 // Removes `row`, shifting the rows below it up; the last row becomes blank.
 void DeleteRow(ExtractTable& rows, int table, int row);
+
+// A damaged format read from the parameter file (ConversionSettings::damaged_format) follows its
+// row when a row of its table is inserted (`shift` +1) or deleted (-1) at `row`: it goes with a
+// deleted row, and with a row shifted out of the table.
+void DamagedRowMoved(ConversionSettings& settings, int table, int row, int shift);
 
 }  // namespace colsift

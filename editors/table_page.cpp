@@ -83,4 +83,11 @@ void RedrawCell(Console& console, const ConversionSettings& settings, int table,
   }
 }
 
+void RedrawFormatMark(Console& console, const ConversionSettings& settings, int table, int row) {
+  const int window = TableLayout::WindowOfRow(row);
+  console.MoveCursor(TableLayout::ScreenRowOfRow(row),
+                     LayoutOfTable(table).CellColumn(window, kTypeCell) + 1);
+  console.WriteText(FormatMark(settings.tables.at(static_cast<size_t>(table)).Row(row)));
+}
+
 }  // namespace colsift

@@ -14,16 +14,17 @@ bool HasText(const TableRow& row) { return row.text.find_first_not_of(' ') != st
 
 }  // namespace
 
-void InsertRow(Console& console, ExtractTable& rows, int table, int row) {
+bool InsertRow(Console& console, ExtractTable& rows, int table, int row) {
   StepScope scope(step::kInsertRow);
   const int last = LayoutOfTable(table).rows_shifted;
   // Only the last row's text decides: its numbers are given up like everything else.
   if (HasText(rows.Row(last))) {
     console.Beep();
-    return;
+    return false;
   }
   for (int i = last - 1; i >= row; --i) rows.Row(i + 1) = rows.Row(i);
   rows.Row(row) = kBlankRow;
+  return true;
 }
 
 void DeleteRow(ExtractTable& rows, int table, int row) {

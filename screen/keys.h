@@ -20,6 +20,7 @@ inline constexpr KeyResult kF1 = 59;
 inline constexpr KeyResult kF2 = 60;
 inline constexpr KeyResult kF3 = 61;
 inline constexpr KeyResult kF4 = 62;
+inline constexpr KeyResult kF5 = 63;
 inline constexpr KeyResult kF6 = 64;
 inline constexpr KeyResult kF10 = 68;
 inline constexpr KeyResult kHome = 71;

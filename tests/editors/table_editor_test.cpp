@@ -324,6 +324,70 @@ TEST_F(TablePage, RefusedInsertBeepsChangesNothingAndStillRedraws) {
   EXPECT_EQ(HighlightedCell(), std::make_pair(10, 7));
 }
 
+// A row's format is part of the row: Insert and Delete move it with the row, and a damaged
+// format read from the parameter file goes on naming the row it belongs to.
+TEST_F(TablePage, InsertAndDeleteMoveEachRowsFormatWithIt) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int comma_row;      // where field row 3's format is afterwards, 0 when gone
+    int damaged_row;    // where the damage of field row 5 is, 0 when gone
+  };
+  const Case cases[] = {
+      {"insert above", {kDown, kIns}, 4, 6},
+      {"insert on the row", {kDown, kDown, kIns}, 4, 6},
+      {"insert below", {kDown, kDown, kDown, kIns}, 3, 6},
+      {"insert below both", {kDown, kDown, kDown, kDown, kDown, kIns}, 3, 5},
+      {"delete above", {kDel}, 2, 4},
+      {"delete the row", {kDown, kDown, kDel}, 0, 4},
+      {"delete the damaged row", {kDown, kDown, kDown, kDown, kDel}, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    settings_ = ConversionSettings();
+    NumberRows(Table(kFieldTable), 19);
+    Table(kFieldTable).Row(3).format.decimal = DecimalMark::kComma;
+    settings_.damaged_format = FormatError{kFieldTable, 5, "fill", "X"};
+    Script(c.keys);
+    Key(kPgDn);
+    EXPECT_EQ(Run(kFieldTable), kPgDn);
+    for (int n = 1; n <= kFieldRows; ++n) {
+      EXPECT_EQ(Table(kFieldTable).Row(n).format.decimal,
+                n == c.comma_row ? DecimalMark::kComma : DecimalMark::kPoint)
+          << "row " << n;
+    }
+    if (c.comma_row != 0) {
+      EXPECT_EQ(Table(kFieldTable).Row(c.comma_row).text, "ROW3");
+      EXPECT_EQ(console_.CharAt(9 + c.comma_row, 38), '*');
+    }
+    EXPECT_EQ(settings_.damaged_format.has_value(), c.damaged_row != 0);
+    if (c.damaged_row != 0) {
+      EXPECT_EQ(settings_.damaged_format->row, c.damaged_row);
+    }
+  }
+  // A damage in the other table stays where it is.
+  Reset();
+  settings_ = ConversionSettings();
+  settings_.damaged_format = FormatError{kGroupIdTable, 2, "case", "X"};
+  Key(kIns);
+  Key(kPgDn);
+  EXPECT_EQ(Run(kFieldTable), kPgDn);
+  EXPECT_EQ(settings_.damaged_format->row, 2);
+}
+
+TEST_F(TablePage, TypeDIsTakenInTheTypeCell) {
+  Table(kFieldTable).Row(1) = {"WHEN", 1, 8, kTypeNumeric};
+  Key(kLeft);
+  Keys("d");
+  Key(kPgDn);
+  EXPECT_EQ(Run(kFieldTable), kPgDn);
+  EXPECT_TRUE(Table(kFieldTable).Row(1).IsDate());
+  EXPECT_EQ(console_.CharAt(10, 37), 'D');
+  EXPECT_EQ(console_.CharAt(10, 38), '*');
+  EXPECT_EQ(console_.BeepCount(), 0);
+}
+
 TEST_F(TablePage, InsertAndDeleteOnTheLastRowBlankIt) {
   for (int key : {kIns, kDel}) {
     Reset();
