@@ -1,4 +1,6 @@
 #include "app/run_pages.h"
+
+#include "app/format_sample.h"
 #include "editors/pages.h"
 #include "editors/side_pages.h"
 #include "preview/preview_page.h"
@@ -8,9 +10,16 @@ namespace {
 
 class EditorPages : public RunPages {
  public:
-  // F2 on the pages opens the preview, which lies above the editors.
-  EditorPages() { SetPreviewOpener(&PreviewSettingsReport); }
-  ~EditorPages() override { SetPreviewOpener(nullptr); }
+  // F2 on the pages opens the preview, which lies above the editors; the example of the
+  // format dialog (F5) is read from the report with the engine, which does too.
+  EditorPages() {
+    SetPreviewOpener(&PreviewSettingsReport);
+    SetSampleLineSource(&ReportSampleLine);
+  }
+  ~EditorPages() override {
+    SetPreviewOpener(nullptr);
+    SetSampleLineSource(nullptr);
+  }
   void ShowTitle(Console& console) override { colsift::ShowTitle(console); }
   void ShowSample(Console& console, bool unattended) override {
     colsift::ShowSample(console, unattended);

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/format_dialog.h"
 #include "editors/glyphs.h"
+#include "formats/row_values.h"
 #include "platform/files.h"
 #include "platform/report_reader.h"
 #include "platform/run_error.h"
@@ -27,6 +29,8 @@
 
 namespace colsift {
 namespace {
+
+PreviewCursor last_cursor;
 
 constexpr int kRulerRow = 9;
 constexpr int kFirstLineRow = 10;
@@ -79,7 +83,10 @@ class PreviewView {
         Mark();
       } else if (key.size() == 2 && key[0] == '\0') {
         const int code = static_cast<unsigned char>(key[1]);
-        if (code == kF2) return;
+        if (code == kF2) {
+          last_cursor = {report_.Name(), cursor_};
+          return;
+        }
         Act(code);
       } else {
         console_.Beep();  // Esc too: one Esc too many on the page would end the program
@@ -139,12 +146,47 @@ class PreviewView {
         break;
       case kF4:
         return Check();
+      case kF5:
+        return EditFormatHere();
       case kF6:
         return Propose();
       default:
         break;
     }
     console_.Beep();
+  }
+
+  // The row whose format F5 opens: on a data line the first field whose value, as the
+  // conversion cuts it from the line, holds the column cursor; else the row the preview was
+  // opened for from a table page; else field 1.
+  std::pair<int, int> FormatRowHere(const std::string* seen) const {
+    if (seen != nullptr && report_.Classify(*seen).kind == LineKind::kData) {
+      const RowValues& values = *report_.Plan()->row_values;
+      const CodePage page = settings_.options.code_page;
+      for (int n = 1; n <= kFieldRows; ++n) {
+        const RowValue value = values.Value(kFieldTable, n, *seen);
+        if (value.length == 0) continue;
+        const auto first =
+            static_cast<int>(ScreenCells(seen->substr(0, value.offset), page).size()) + 1;
+        const auto last = static_cast<int>(
+            ScreenCells(seen->substr(0, value.offset + value.length), page).size());
+        if (column_ >= first && column_ <= last) return {kFieldTable, n};
+      }
+    }
+    if (target_.table != PreviewTarget::kExclusionPage) return {target_.table, target_.row};
+    return {kFieldTable, 1};
+  }
+
+  // F5: the format dialog of the row under the cursor (FormatRowHere), its example from the
+  // line under the cursor.
+  void EditFormatHere() {
+    std::string seen;
+    const bool exists = report_.Line(cursor_, seen);
+    const auto [table, row] = FormatRowHere(exists ? &seen : nullptr);
+    if (EditRowFormat(console_, settings_, table, row,
+                      exists ? SampleLine(seen) : SampleLine())) {
+      report_.SettingsChanged();
+    }
   }
 
   // The group id row of the target and whether the cursor line may give its columns.
@@ -478,6 +520,8 @@ class PreviewView {
 };
 
 }  // namespace
+
+const PreviewCursor& LastPreviewCursor() { return last_cursor; }
 
 std::string ReportFileName(const ConversionSettings& settings) {
   return std::string(TrimTrailingSpaces(settings.input_file_name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ namespace colsift {
 // and returns at once, leaving the settings as they were.
 void ShowPreview(Console& console, ConversionSettings& settings, const PreviewTarget& target,
                  const std::string& report_name);
+
+// Where the preview's cursor stood when it last went back to its page (F2): the report's name
+// and the line, 0 before the preview has been opened.
+struct PreviewCursor {
+  std::string report_name;
+  uint64_t line = 0;
+};
+const PreviewCursor& LastPreviewCursor();
 
 // The name of the report the settings are for, as it is opened.
 std::string ReportFileName(const ConversionSettings& settings);
