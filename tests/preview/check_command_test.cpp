@@ -5,7 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "../convert/settings_builder.h"
 #include "report_files.h"
+#include "settings/parameter_file.h"
 
 namespace colsift::testing {
 namespace {
@@ -58,6 +60,43 @@ TEST_F(CheckCommand, NamesTheCodePageOfTheRun) {
   EXPECT_EQ(out.find("Code page"), std::string::npos) << out;
   EXPECT_EQ(RunProgram(files_.PathOf(""), "/P=DIRLIST.PAR --check --encoding=koi8", status), "");
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// A ledger printed with decimal commas, described with a decimal point: the conversion would
+// write 1.234,56 as 1.23456 and 90,00 as 9000. The check names each such amount, and none once
+// the field's format reads a decimal comma.
+TEST_F(CheckCommand, NamesDecimalCommasUntilTheFieldReadsThem) {
+  WriteReport(
+      "Account 4711 Office supplies\r\n"
+      "  03.02.2024  Paper          1.234,56\r\n"
+      "  04.02.2024  Toner             90,00\r\n"
+      "  05.02.2024  Pens               7,5\r\n"
+      "  06.02.2024  Desk           1,234\r\n",
+      "LEDGER.TXT");
+  ConversionSettings settings = Settings()
+                                    .Group("Account", 9, 4, kTypeCharacter)
+                                    .Field(3, 10, kTypeCharacter)
+                                    .Field(15, 12, kTypeCharacter)
+                                    .Field(27, 11, kTypeNumeric);
+  settings.input_file_name = "LEDGER.TXT";
+  settings.output_file_name = "LEDGER.CSV";
+  settings.parameter_file_name = files_.PathOf("LEDGER.PAR");
+  SaveParameterFile(settings);
+  int status = -1;
+  std::string out = RunProgram(files_.PathOf(""), "/P=LEDGER.PAR --check", status);
+  EXPECT_EQ(status, 0);
+  const std::string hint = "                         try: a decimal comma in this field's format (F5)\n";
+  EXPECT_NE(out.find("     Suspect Lines: 3\n \n"
+                     "        Line        2: field 3 (N) holds a decimal comma: 1.234,56\n" + hint +
+                     "        Line        3: field 3 (N) holds a decimal comma: 90,00\n" + hint +
+                     "        Line        4: field 3 (N) holds a decimal comma: 7,5\n" + hint),
+            std::string::npos)
+      << out;
+  settings.FieldTable().Row(3).format.decimal = DecimalMark::kComma;
+  SaveParameterFile(settings);
+  out = RunProgram(files_.PathOf(""), "/P=LEDGER.PAR --check", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("     Suspect Lines: 0\n"), std::string::npos) << out;
 }
 
 TEST_F(CheckCommand, NeedsAParameterFile) {
