@@ -20,14 +20,14 @@ inline constexpr int kSavingStatus = 850;    // the status box before the listin
 
 // The parameter file and its listing.
 inline constexpr int kLoadOpen = 25;       // the existence test and the opening for loading
-inline constexpr int kLoadRead = 30;       // reading record 1, unpacking it, closing the file
+inline constexpr int kLoadRead = 30;       // reading the records, unpacking them, closing the file
 inline constexpr int kWriteListing = 90;   // writing the listing and closing its destination
 inline constexpr int kSaveOpen = 200;      // opening for saving, the record filled with spaces
 inline constexpr int kSaveIntegers = 300;  // the numbers of both tables into the record
 inline constexpr int kSaveTexts = 400;     // the texts of both tables
 inline constexpr int kSavePhrases = 500;   // the exclusion phrases
 inline constexpr int kSaveNames = 600;     // the file names
-inline constexpr int kSaveWrite = 630;     // writing record 1 and closing the file
+inline constexpr int kSaveWrite = 630;     // record 2 packed, the records written, the file closed
 inline constexpr int kRecordLayout = 900;  // the field layout of the record, to load and to save
 
 // The pages and the pictures.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "settings/conversion_settings.h"
+#include "settings/format_record.h"
 #include "settings/parameter_record.h"
 
 namespace colsift::fuzz {
@@ -45,6 +46,20 @@ inline ConversionSettings SettingsFromRecordBytes(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size() && i < kRecordSize; ++i) record[i] = bytes[i];
   ConversionSettings settings;
   DecodeRecord(RecordView(record.data(), kRecordSize), settings);
+  return settings;
+}
+
+// Settings as a parameter file holding `bytes` would load them with its second record: the
+// first 1600 bytes as SettingsFromRecordBytes takes them, the next 1600 as the rows' formats,
+// blanks after them.
+inline ConversionSettings SettingsFromFileBytes(std::string_view bytes) {
+  ConversionSettings settings = SettingsFromRecordBytes(bytes);
+  ParameterRecord formats;
+  formats.fill(' ');
+  for (size_t i = kRecordSize; i < bytes.size() && i < 2 * kRecordSize; ++i) {
+    formats[i - kRecordSize] = bytes[i];
+  }
+  DecodeFormatRecord(RecordView(formats.data(), kRecordSize), settings);
   return settings;
 }
 

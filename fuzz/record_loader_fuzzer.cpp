@@ -1,6 +1,6 @@
 // Any bytes as a parameter file: loading never crashes, what it loads keeps within the widths
-// of the settings, it equals the record decoded in memory, and saving and loading it again
-// changes nothing.
+// of the settings, it equals the two records decoded in memory, and saving and loading it
+// again changes nothing.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_bytes.h"
 #include "platform/run_error.h"
+#include "settings/format_record.h"
 #include "settings/parameter_file.h"
 
 namespace colsift::fuzz {
@@ -32,6 +33,11 @@ void CheckWidths(const ConversionSettings& s) {
   for (int t = 0; t < 2; ++t) {
     for (const TableRow& row : s.tables[static_cast<size_t>(t)].rows) {
       COLSIFT_FUZZ_CHECK(row.text.size() <= static_cast<size_t>(kTextWidth[static_cast<size_t>(t)]));
+      COLSIFT_FUZZ_CHECK(row.format.cut_text.size() <= kCutTextWidth);
+      COLSIFT_FUZZ_CHECK(row.format.ends_at.size() <= format_layout::kEndsAt.size);
+      COLSIFT_FUZZ_CHECK(row.format.implied_decimals >= 0 && row.format.implied_decimals <= 9);
+      COLSIFT_FUZZ_CHECK(row.format.pivot_year >= 0 && row.format.pivot_year <= 99);
+      COLSIFT_FUZZ_CHECK(row.format.date == DateOrder::kNone || row.IsDate());
     }
   }
   COLSIFT_FUZZ_CHECK(s.input_file_name.size() <= record_layout::kNameSize);
@@ -54,16 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckWidths(loaded);
 
-  ConversionSettings decoded = SettingsFromRecordBytes(
+  ConversionSettings decoded = SettingsFromFileBytes(
       std::string_view(reinterpret_cast<const char*>(data), size));
   decoded.parameter_file_name = loaded.parameter_file_name;
   COLSIFT_FUZZ_CHECK(decoded == loaded);
 
-  // What was loaded is saved and loaded back unchanged.
+  // What was loaded is saved and loaded back unchanged; a damaged setting loaded blank and is
+  // saved so, mended.
   SaveParameterFile(loaded);
   ConversionSettings again;
   again.parameter_file_name = ScratchPath();
   LoadParameterFile(again);
+  loaded.damaged_format.reset();
   COLSIFT_FUZZ_CHECK(again == loaded);
   std::remove(ScratchPath().c_str());
   return 0;

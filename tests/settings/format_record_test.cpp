@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "core/step_number.h"
+#include "platform/error_numbers.h"
+#include "platform/files.h"
 #include "settings/parameter_file.h"
 #include "settings_builders.h"
+#include "tests/support/expect_run_error.h"
 #include "tests/support/temp_directory.h"
 
 namespace colsift {
@@ -370,6 +373,18 @@ TEST_F(FormatRecordTest, ClearedFormatsAreRewrittenBlankAndNeverComeBack) {
   // A short marked record 2 is blanked whole.
   WriteFileBytes(dir_.Path("p.par"), Record1() + "COLSIFT2" + std::string(10, ' '));
   EXPECT_EQ(Save(Example()), Record1() + std::string(kRecord, ' '));
+}
+
+// Record 2 is written under the save's write step; a failure there leaves the file as it was.
+TEST_F(FormatRecordTest, AFailedWriteOfRecordTwoKeepsThePreviousFileWhole) {
+  const std::string before = Record1() + "someone else's bytes";
+  WriteFileBytes(dir_.Path("p.par"), before);
+  ConversionSettings settings = Example();
+  settings.FieldTable().Row(2).format.cut = CutMethod::kWords;
+  platform::InjectFault(platform::FileOperation::kWrite, err::kDiskFull, 1);
+  testing::ExpectFailure([&] { Save(settings); }, err::kDiskFull, 630);
+  platform::ClearInjectedFaults();
+  EXPECT_EQ(ReadFileBytes(dir_.Path("p.par")), before);
 }
 
 TEST_F(FormatRecordTest, LoadingReplacesTheFormatsAndDamageHeldBefore) {
