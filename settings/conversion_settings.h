@@ -79,6 +79,8 @@ struct ConversionSettings {
   // A value of the parameter file's second record that is no setting, found when it was
   // loaded: the description is refused, as for a text that is no pattern, until it is mended.
   std::optional<FormatError> damaged_format;
+  // How a record lies over lines; kept in the parameter file's second record beside the formats.
+  RecordLines records;
 
   ExtractTable& GroupIdTable() { return tables[kGroupIdTable]; }
   const ExtractTable& GroupIdTable() const { return tables[kGroupIdTable]; }

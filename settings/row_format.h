@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "settings/record_lines.h"
+
 namespace colsift {
 
 // How a row of either table finds and writes its value beyond Start, Length and Type: the
@@ -63,6 +65,12 @@ struct RowFormat {
   // The value is cut short on purpose (a code glued to a name): the check does not say it
   // "may be cut short".
   bool cut_short_on_purpose = false;
+  // Field rows, when records span lines: the line of the record the value is cut from, and
+  // for kJoinedFrom the first line joined and what joins the pieces.
+  LineChoice line_choice = LineChoice::kLine;
+  int record_line = 1;  // 1 to 9
+  JoinKind join = JoinKind::kBlank;
+  std::string join_text;  // kText only, 1 to kJoinTextWidth bytes
 
   // True for the format of a row that has none: nothing to store, nothing to show.
   bool IsPlain() const { return *this == RowFormat{}; }
