@@ -15,6 +15,10 @@ struct ConversionCounts {
   uint64_t lines_read = 0;
   uint64_t lines_written = 0;
   uint64_t bytes_read = 0;
+  // When records span lines: the records that reached their line limit with more lines to
+  // come. Each is written as it stands and the lines after it up to the next start are
+  // dropped; the run reports them as an error of the description once it has finished.
+  uint64_t records_cut = 0;
 };
 
 // Sizes of the engine's buffers. The defaults suit every real use; tests make them small to

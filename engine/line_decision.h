@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/line_builder.h"
+#include "convert/record_finding.h"
 #include "patterns/pattern_scanner.h"
 
 namespace colsift {
@@ -51,6 +52,31 @@ struct LineDecision {
   // A group id line or the end of the report ending the wait is none (the group has no value
   // there, as a field filled down has none at a group's first line).
   bool FillUpBoundReached() const { return unfilled != 0 && unfilled_by == FillUpEnd::kBound; }
+
+  // When records span lines (the plan's records are on). A record is written as one line once
+  // its last line is read, so the decisions of its lines (blank and excluded lines between
+  // them included) are held and handed over together, still in line order, once it is
+  // written: its start line's decision then has `wrote` and `written` (the record's line);
+  // its other lines have neither. Without records every line is a record of its own and
+  // these keep their defaults.
+  //
+  // The record the line belongs to, 1-based in the source's order of records; 0 for a line
+  // of none (a line dropped, a group id line that is not written, a blank or excluded line
+  // between records).
+  uint64_t record = 0;
+  // Its line within the record: 1 for the start, 2 and on for continuations; 0 for a line that
+  // is not counted (blank, excluded) or belongs to no record.
+  int record_line = 0;
+  // A data line the record rules dropped, and why; kNone for every other line.
+  RecordFinding record_finding = RecordFinding::kNone;
+  // On a record's start line only: the data lines it holds, the fields (bit k:
+  // ConversionPlan::fields[k]) whose line it lacks and which were written empty, and whether
+  // it reached its line limit with more continuation lines to come (those are dropped, each
+  // with kBeyondLimit).
+  int record_lines = 0;
+  uint32_t missing_lines = 0;
+  bool record_cut = false;
+  bool StartsRecord() const { return record != 0 && record_line == 1; }
 };
 
 // Told of every line of an observed conversion, in order (the check, the preview).

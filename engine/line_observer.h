@@ -18,6 +18,8 @@ namespace colsift {
 // its first bytes may be a byte-order mark; without it the source starts inside the report's
 // text (a run from a line further down, or text already decoded), and no mark is looked for.
 // Sets no step number. Failures of the source propagate as their RunError.
+// When records span lines, a record's decisions come together once it is written (see
+// LineDecision::record); a run that ends early writes the record it is in first.
 uint64_t ObserveConversion(const ConversionSettings& settings, ByteSource& source,
                            LineObserver& observer, const GroupValues& incoming = {},
                            bool at_report_start = true, const FilledValues& filled = {});

@@ -113,6 +113,8 @@ int OnMatch(unsigned id, unsigned long long, unsigned long long, unsigned, void*
 }  // namespace
 
 std::string DescribePatternError(const PatternError& error) {
+  if (error.owner == PatternError::Owner::kRecordStart) return "record start: " + error.message;
+  if (error.owner == PatternError::Owner::kContinuation) return "continuation: " + error.message;
   const bool phrase = error.owner == PatternError::Owner::kPhrase;
   return (phrase ? "exclusion phrase " : "group row ") + std::to_string(error.number) +
          (phrase ? ": " : " text: ") + error.message;

@@ -55,14 +55,16 @@ struct PatternHits {
 // A text that cannot be compiled, with what is wrong in a few words ("missing )"), plain
 // ASCII that fits one screen line together with DescribePatternError's prefix.
 struct PatternError {
-  enum class Owner : uint8_t { kPhrase, kTrigger };
+  // kRecordStart and kContinuation: the texts of the record layout (number 0).
+  enum class Owner : uint8_t { kPhrase, kTrigger, kRecordStart, kContinuation };
   Owner owner = Owner::kPhrase;
   int number = 0;  // phrase 1..12 or group row 1..10
   std::string message;
   bool operator==(const PatternError&) const = default;
 };
 
-// "exclusion phrase 3: missing )" or "group row 2 text: missing )".
+// "exclusion phrase 3: missing )", "group row 2 text: missing )", "record start: missing )"
+// or "continuation: missing )".
 std::string DescribePatternError(const PatternError& error);
 
 // The compiled patterns. Immutable once compiled, so one serves every thread, each matching
