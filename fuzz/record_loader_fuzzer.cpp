@@ -38,8 +38,28 @@ void CheckWidths(const ConversionSettings& s) {
       COLSIFT_FUZZ_CHECK(row.format.implied_decimals >= 0 && row.format.implied_decimals <= 9);
       COLSIFT_FUZZ_CHECK(row.format.pivot_year >= 0 && row.format.pivot_year <= 99);
       COLSIFT_FUZZ_CHECK(row.format.date == DateOrder::kNone || row.IsDate());
+      COLSIFT_FUZZ_CHECK(row.format.record_line >= 1 && row.format.record_line <= 9);
+      COLSIFT_FUZZ_CHECK(row.format.join_text.size() <= kJoinTextWidth);
+      COLSIFT_FUZZ_CHECK((row.format.join == JoinKind::kText) == !row.format.join_text.empty());
+      COLSIFT_FUZZ_CHECK(row.format.join == JoinKind::kBlank ||
+                         row.format.line_choice == LineChoice::kJoinedFrom);
+      if (t == kGroupIdTable) {
+        COLSIFT_FUZZ_CHECK(row.format.line_choice == LineChoice::kLine &&
+                           row.format.record_line == 1);
+      }
     }
   }
+  const RecordLines& r = s.records;
+  COLSIFT_FUZZ_CHECK(r.start_text.size() <= kRecordTextWidth);
+  COLSIFT_FUZZ_CHECK(r.continuation_text.size() <= kRecordTextWidth);
+  COLSIFT_FUZZ_CHECK(r.wrap_mark.size() <= kWrapMarkWidth);
+  COLSIFT_FUZZ_CHECK(r.line_limit >= 2 && r.line_limit <= kMostRecordLineLimit);
+  // Each rule holds what it is judged by, and only that.
+  COLSIFT_FUZZ_CHECK((r.continuation == ContinuationRule::kMarked) ==
+                     !r.continuation_text.empty());
+  COLSIFT_FUZZ_CHECK((r.continuation == ContinuationRule::kAfterWrapMark) ==
+                     !r.wrap_mark.empty());
+  COLSIFT_FUZZ_CHECK(r.continuation != ContinuationRule::kNotStart || !r.start_text.empty());
   COLSIFT_FUZZ_CHECK(s.input_file_name.size() <= record_layout::kNameSize);
   COLSIFT_FUZZ_CHECK(s.output_file_name.size() <= record_layout::kNameSize);
 }

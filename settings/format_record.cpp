@@ -20,15 +20,17 @@ std::string_view Bytes(RecordView record, size_t row_offset, RecordBlock block) 
 class RowReader {
  public:
   RowReader(RecordView record, int table, int row, std::optional<FormatError>& damage)
-      : record_(record),
-        offset_(fl::RowFormatOffset(table, row)),
-        table_(table),
-        row_(row),
-        damage_(damage) {}
+      : RowReader(record, fl::RowFormatOffset(table, row), table, row, damage) {}
+  // The records' settings, whose blocks lie at offsets within the record.
+  RowReader(RecordView record, std::optional<FormatError>& damage)
+      : RowReader(record, 0, kRecordsTable, 0, damage) {}
 
   char Byte(RecordBlock block) const { return record_[offset_ + block.offset]; }
   std::string Text(RecordBlock block) const {
-    return std::string(TrimTrailingSpaces(Bytes(record_, offset_, block)));
+    return std::string(TrimTrailingSpaces(Bytes(block)));
+  }
+  std::string Bytes(RecordBlock block) const {
+    return std::string(colsift::Bytes(record_, offset_, block));
   }
 
   // Notes `setting` as damaged unless a setting before it is.
@@ -36,7 +38,7 @@ class RowReader {
     if (!damage_) damage_ = FormatError{table_, row_, std::string(setting), std::move(found)};
   }
   void DamagedByte(std::string_view setting, RecordBlock block) {
-    Damaged(setting, std::string(Bytes(record_, offset_, block)));
+    Damaged(setting, Bytes(block));
   }
 
  private:
@@ -45,6 +47,10 @@ class RowReader {
   int table_;
   int row_;
   std::optional<FormatError>& damage_;
+
+  RowReader(RecordView record, size_t offset, int table, int row,
+            std::optional<FormatError>& damage)
+      : record_(record), offset_(offset), table_(table), row_(row), damage_(damage) {}
 };
 
 // `byte` as the setting of the enum `E` whose values are the stored bytes, when it is one of
@@ -68,6 +74,105 @@ void ReadChoice(RowReader& reader, RecordBlock block, std::string_view setting, 
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A field row's line of a record and its join.
+void DecodeRecordLine(RowReader& reader, RowFormat& format) {
+  const char choice = reader.Byte(fl::kLineChoice);
+  if (choice >= '2' && choice <= '9') {
+    format.record_line = choice - '0';
+  } else if (choice == 'L') {
+    format.line_choice = LineChoice::kLast;
+  } else if (choice >= 'A' && choice <= 'I') {
+    format.line_choice = LineChoice::kJoinedFrom;
+    format.record_line = choice - 'A' + 1;
+  } else if (choice != ' ') {
+    reader.DamagedByte("line choice", fl::kLineChoice);
+  }
+
+  JoinKind join = JoinKind::kBlank;
+  const char join_byte = reader.Byte(fl::kJoin);
+  const size_t join_length =
+      join_byte >= '1' && join_byte <= '0' + static_cast<int>(kJoinTextWidth)
+          ? static_cast<size_t>(join_byte - '0')
+          : 0;
+  if (join_length == 0) {
+    ReadChoice(reader, fl::kJoin, "join", join,
+               {JoinKind::kBlank, JoinKind::kNothing, JoinKind::kLineFeed, JoinKind::kText});
+  }
+  // A join belongs to joined lines only, as a fill to a field row.
+  if ((join != JoinKind::kBlank || join_length > 0) &&
+      format.line_choice != LineChoice::kJoinedFrom) {
+    reader.DamagedByte("join", fl::kJoin);
+    return;
+  }
+  format.join = join;
+  if (join == JoinKind::kText) {
+    format.join_text = reader.Text(fl::kJoinText);
+    if (format.join_text.empty()) {
+      reader.Damaged("join text", "");
+      format.join = JoinKind::kBlank;
+    }
+  } else if (join_length > 0) {
+    // A text that ends in a blank, with its length in place of 'T'.
+    format.join = JoinKind::kText;
+    format.join_text = reader.Bytes(fl::kJoinText).substr(0, join_length);
+  }
+}
+
+// How records lie over lines, from the block before the rows' formats.
+RecordLines DecodeRecordLines(RecordView record, std::optional<FormatError>& damage) {
+  RowReader reader(record, damage);
+  RecordLines records;
+  records.start_text = reader.Text(fl::kStartText);
+
+  ContinuationRule rule = ContinuationRule::kNone;
+  ReadChoice(reader, fl::kContinuationRule, "continuation", rule,
+             {ContinuationRule::kNone, ContinuationRule::kMarked, ContinuationRule::kNotStart,
+              ContinuationRule::kAfterWrapMark});
+  // Each rule needs what it is judged by; without it the rule is no setting.
+  switch (rule) {
+    case ContinuationRule::kMarked:
+      records.continuation_text = reader.Text(fl::kContinuationText);
+      if (records.continuation_text.empty()) {
+        reader.Damaged("continuation text", "");
+        rule = ContinuationRule::kNone;
+      }
+      break;
+    case ContinuationRule::kAfterWrapMark:
+      records.wrap_mark = reader.Text(fl::kWrapMark);
+      if (records.wrap_mark.empty()) {
+        reader.Damaged("wrap mark", "");
+        rule = ContinuationRule::kNone;
+      }
+      break;
+    case ContinuationRule::kNotStart:
+      if (records.start_text.empty()) {
+        reader.DamagedByte("continuation", fl::kContinuationRule);
+        rule = ContinuationRule::kNone;
+      }
+      break;
+    case ContinuationRule::kNone: break;
+  }
+  records.continuation = rule;
+
+  // Digits right-aligned behind blanks; all blank is the default.
+  const std::string_view limit = Bytes(record, 0, fl::kLineLimit);
+  const size_t first_digit = limit.find_first_not_of(' ');
+  if (first_digit != std::string_view::npos) {
+    int value = 0;
+    bool digits = true;
+    for (const char c : limit.substr(first_digit)) {
+      digits = digits && IsDigit(c);
+      value = value * 10 + (c - '0');
+    }
+    if (digits && value >= 2) {
+      records.line_limit = value;
+    } else {
+      reader.DamagedByte("line limit", fl::kLineLimit);
+    }
+  }
+  return records;
+}
 
 RowFormat DecodeRow(RecordView record, int table, int row, int16_t type,
                     std::optional<FormatError>& damage) {
@@ -136,6 +241,7 @@ RowFormat DecodeRow(RecordView record, int table, int row, int16_t type,
   } else if (cut_short != ' ') {
     reader.DamagedByte("cut short", fl::kCutShort);
   }
+  if (!group) DecodeRecordLine(reader, format);
   return format;
 }
 
@@ -169,6 +275,34 @@ void EncodeRow(const TableRow& row, int table, int n, ParameterRecord& record) {
   PutByte(record, at, fl::kCase, static_cast<char>(format.group_case));
   PutByte(record, at, fl::kFill, static_cast<char>(format.fill));
   if (format.cut_short_on_purpose) PutByte(record, at, fl::kCutShort, 'Y');
+  if (table == kGroupIdTable) return;
+  char choice = ' ';
+  if (format.line_choice == LineChoice::kLast) {
+    choice = 'L';
+  } else if (format.line_choice == LineChoice::kJoinedFrom) {
+    choice = static_cast<char>('A' + format.record_line - 1);
+  } else if (format.record_line > 1) {
+    choice = static_cast<char>('0' + format.record_line);
+  }
+  PutByte(record, at, fl::kLineChoice, choice);
+  const bool ends_in_blank = !format.join_text.empty() && format.join_text.back() == ' ';
+  PutByte(record, at, fl::kJoin,
+          ends_in_blank ? static_cast<char>('0' + format.join_text.size())
+                        : static_cast<char>(format.join));
+  Put(record, at, fl::kJoinText, format.join_text);
+}
+
+void EncodeRecordLines(const RecordLines& wanted, ParameterRecord& record) {
+  const RecordLines records = StoredRecordLines(wanted);
+  Put(record, 0, fl::kStartText, records.start_text);
+  PutByte(record, 0, fl::kContinuationRule, static_cast<char>(records.continuation));
+  Put(record, 0, fl::kContinuationText, records.continuation_text);
+  Put(record, 0, fl::kWrapMark, records.wrap_mark);
+  if (records.line_limit != kDefaultRecordLineLimit) {
+    std::string digits = std::to_string(records.line_limit);
+    digits.insert(0, fl::kLineLimit.size - digits.size(), ' ');
+    Put(record, 0, fl::kLineLimit, digits);
+  }
 }
 
 // Bytes as ASCII: printable ones as they are, others as \xNN.
@@ -187,7 +321,14 @@ std::string Printable(std::string_view bytes) {
   return out;
 }
 
+// A text as its slot of `width` bytes keeps it: cut to the slot, without trailing blanks.
+void CutToSlot(std::string& text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  text.resize(TrimTrailingSpaces(text).size());
+}
+
 std::string RowName(const FormatError& error) {
+  if (error.table == kRecordsTable) return "records";
   return (error.table == kGroupIdTable ? "group row " : "field row ") + std::to_string(error.row);
 }
 
@@ -195,25 +336,47 @@ std::string RowName(const FormatError& error) {
 
 RowFormat StoredFormat(const TableRow& row, int table) {
   RowFormat format = row.format;
-  const auto stored_text = [](std::string& text, size_t width) {
-    if (text.size() > width) text.resize(width);
-    text.resize(TrimTrailingSpaces(text).size());
-  };
   if (format.cut == CutMethod::kDelimited || format.cut == CutMethod::kPattern) {
-    stored_text(format.cut_text, fl::kCutText.size);
+    CutToSlot(format.cut_text, fl::kCutText.size);
   } else {
     format.cut_text.clear();
   }
-  stored_text(format.ends_at, fl::kEndsAt.size);
+  CutToSlot(format.ends_at, fl::kEndsAt.size);
   format.implied_decimals = std::clamp(format.implied_decimals, 0, 9);
   if (!row.IsDate()) format.date = DateOrder::kNone;
   format.pivot_year = std::clamp(format.pivot_year, 0, 99);
   if (table == kGroupIdTable) {
     format.fill = FillRule::kAsOption;
+    format.line_choice = LineChoice::kLine;
+    format.record_line = 1;
   } else {
     format.group_case = GroupCase::kUpper;
   }
+  format.record_line = std::clamp(format.record_line, 1, 9);
+  if (format.line_choice == LineChoice::kLast) format.record_line = 1;
+  if (format.line_choice != LineChoice::kJoinedFrom) format.join = JoinKind::kBlank;
+  // A join text keeps its blanks: ", " joins by a comma and a blank.
+  if (format.join_text.size() > fl::kJoinText.size) format.join_text.resize(fl::kJoinText.size);
+  if (format.join == JoinKind::kText && format.join_text.empty()) format.join = JoinKind::kBlank;
+  if (format.join != JoinKind::kText) format.join_text.clear();
   return format;
+}
+
+RecordLines StoredRecordLines(const RecordLines& wanted) {
+  RecordLines records = wanted;
+  CutToSlot(records.start_text, fl::kStartText.size);
+  CutToSlot(records.continuation_text, fl::kContinuationText.size);
+  CutToSlot(records.wrap_mark, fl::kWrapMark.size);
+  const bool rule_has_what_it_needs =
+      records.continuation == ContinuationRule::kMarked   ? !records.continuation_text.empty()
+      : records.continuation == ContinuationRule::kAfterWrapMark ? !records.wrap_mark.empty()
+      : records.continuation == ContinuationRule::kNotStart      ? !records.start_text.empty()
+                                                                 : true;
+  if (!rule_has_what_it_needs) records.continuation = ContinuationRule::kNone;
+  if (records.continuation != ContinuationRule::kMarked) records.continuation_text.clear();
+  if (records.continuation != ContinuationRule::kAfterWrapMark) records.wrap_mark.clear();
+  records.line_limit = std::clamp(records.line_limit, 2, kMostRecordLineLimit);
+  return records;
 }
 
 bool HasFormatMark(RecordView record) {
@@ -225,7 +388,9 @@ void DecodeFormatRecord(RecordView record, ConversionSettings& settings) {
   for (ExtractTable& table : settings.tables) {
     for (TableRow& row : table.rows) row.format = RowFormat{};
   }
+  settings.records = RecordLines{};
   if (!HasFormatMark(record)) return;
+  settings.records = DecodeRecordLines(record, settings.damaged_format);
   for (const int table : {kGroupIdTable, kFieldTable}) {
     ExtractTable& rows = settings.tables[static_cast<size_t>(table)];
     for (int n = 1; n <= kRowsInUse[static_cast<size_t>(table)]; ++n) {
@@ -240,6 +405,7 @@ ParameterRecord EncodeFormatRecord(const ConversionSettings& settings) {
   FillRecordWithSpaces(record);
   if (!HasStoredFormats(settings)) return record;
   std::copy(fl::kMark.begin(), fl::kMark.end(), record.begin());
+  EncodeRecordLines(settings.records, record);
   for (const int table : {kGroupIdTable, kFieldTable}) {
     const ExtractTable& rows = settings.tables[static_cast<size_t>(table)];
     for (int n = 1; n <= kRowsInUse[static_cast<size_t>(table)]; ++n) {
@@ -250,6 +416,7 @@ ParameterRecord EncodeFormatRecord(const ConversionSettings& settings) {
 }
 
 bool HasStoredFormats(const ConversionSettings& settings) {
+  if (StoredRecordLines(settings.records) != RecordLines{}) return true;
   for (const int table : {kGroupIdTable, kFieldTable}) {
     const ExtractTable& rows = settings.tables[static_cast<size_t>(table)];
     for (int n = 1; n <= kRowsInUse[static_cast<size_t>(table)]; ++n) {

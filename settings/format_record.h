@@ -17,9 +17,16 @@ namespace format_layout {
 
 inline constexpr std::string_view kMark = "COLSIFT2";
 inline constexpr RecordBlock kMarkBlock{0, kMark.size()};
-// Kept for how records lie over lines: a record-start text of 32, a continuation text of 32
-// and 20 bytes more. Written blank, not read.
+// How records lie over lines (RecordLines), at offsets within record 2. A blank line limit
+// is the default; a continuation text or wrap mark is read only with the rule that uses it.
 inline constexpr RecordBlock kRecordLines{kMarkBlock.End(), 84};
+inline constexpr RecordBlock kStartText{kRecordLines.offset, kRecordTextWidth};
+inline constexpr RecordBlock kContinuationRule{kStartText.End(), 1};
+inline constexpr RecordBlock kContinuationText{kContinuationRule.End(), kRecordTextWidth};
+inline constexpr RecordBlock kWrapMark{kContinuationText.End(), kWrapMarkWidth};
+inline constexpr RecordBlock kLineLimit{kWrapMark.End(), 4};  // digits, right-aligned
+inline constexpr RecordBlock kRecordLinesSpare{kLineLimit.End(), 11};  // written blank, not read
+static_assert(kRecordLinesSpare.End() == kRecordLines.End());
 inline constexpr RecordBlock kSpare{kRecordLines.End(), 8};  // written blank, not read
 
 // One row's format, offsets within it.
@@ -35,14 +42,22 @@ inline constexpr RecordBlock kCase{kPivotYear.End(), 1};  // group rows
 inline constexpr RecordBlock kFill{kCase.End(), 1};       // field rows
 inline constexpr RecordBlock kCutShort{kFill.End(), 1};
 inline constexpr size_t kRowFormatSize = kCutShort.End();
-// A field row's format is followed by the bytes kept for how its value joins a record's
-// lines: a line choice of 1 and a join text of 5. Written blank, not read.
+// A field row's format is followed by how its value is taken from a record's lines: which
+// line (' ' line 1, '2'-'9' that line, 'L' the last, 'A'-'I' lines 1-9 to the last joined),
+// what joins them (JoinKind's byte) and the join text. A join text that ends in a blank is
+// stored with its length '1'-'4' in place of 'T', as trailing blanks are otherwise none.
 inline constexpr RecordBlock kFieldRecordLines{kRowFormatSize, 6};
+inline constexpr RecordBlock kLineChoice{kFieldRecordLines.offset, 1};
+inline constexpr RecordBlock kJoin{kLineChoice.End(), 1};
+inline constexpr RecordBlock kJoinText{kJoin.End(), kJoinTextWidth};
+static_assert(kJoinText.End() == kFieldRecordLines.End());
 inline constexpr size_t kFieldSlotSize = kFieldRecordLines.End();
 
 inline constexpr RecordBlock kGroupFormats{kSpare.End(), kGroupRows * kRowFormatSize};
 inline constexpr RecordBlock kFieldFormats{kGroupFormats.End(), kFieldRows * kFieldSlotSize};
 
+static_assert(kContinuationRule.offset == 40 && kContinuationText.offset == 41 &&
+              kWrapMark.offset == 73 && kLineLimit.offset == 77 && kRecordLinesSpare.offset == 81);
 static_assert(kRecordLines.offset == 8 && kSpare.offset == 92 && kGroupFormats.offset == 100 &&
               kFieldFormats.offset == 560);
 static_assert(kEndsAt.offset == 33 && kDecimalMark.offset == 37 && kPivotYear.offset == 41 &&
@@ -59,17 +74,23 @@ static_assert(RowFormatOffset(kGroupIdTable, 10) == 514 && RowFormatOffset(kFiel
 
 }  // namespace format_layout
 
+// FormatError::table of a setting of how records lie over lines, which belongs to no row
+// (FormatError::row 0): named "records".
+inline constexpr int kRecordsTable = -1;
+
 // Whether `record` is a record 2 of Colsift's: it starts with the mark.
 bool HasFormatMark(RecordView record);
 
-// Sets the format of every row from `record` (record 2 of the file) and the damaged format,
-// after the first record has been decoded into `settings` (a date order needs a row of type
-// C). A record without the mark gives every row no format. A byte that is no setting leaves
-// that setting as a row without a format has it, the rest of the row as read, and names the
-// first such setting (group id table rows first, then field rows; in a row, by offset) in
-// ConversionSettings::damaged_format with the bytes found. Texts are kept as stored, in the
-// report's code page, without trailing blanks. Rows 11 to 20 of the group id table have no
-// room in the record and get no format.
+// Sets how records lie over lines (ConversionSettings::records), the format of every row and
+// the damaged format from `record` (record 2 of the file), after the first record has been
+// decoded into `settings` (a date order needs a row of type C). A record without the mark
+// gives one line a record and every row no format. A byte that is no setting leaves that
+// setting as without a format, the rest as read, and names the first such setting (the
+// records' settings first, then group id table rows, then field rows; in a row, by offset) in
+// ConversionSettings::damaged_format with the bytes found. A setting that contradicts another
+// (a rule whose text, mark or start text is blank; a line limit below 2) is damaged so too.
+// Texts are kept as stored, in the report's code page, without trailing blanks. Rows 11 to 20
+// of the group id table have no room in the record and get no format.
 void DecodeFormatRecord(RecordView record, ConversionSettings& settings);
 
 // The format of `row` of `table` as record 2 keeps it: without the settings that mean nothing
@@ -78,19 +99,26 @@ void DecodeFormatRecord(RecordView record, ConversionSettings& settings);
 // without trailing blanks, numbers brought within their ranges.
 RowFormat StoredFormat(const TableRow& row, int table);
 
-// Whether some row the record has room for has a format that the record would hold.
+// How records lie over lines as record 2 keeps them: the texts cut to their slots without
+// trailing blanks, a continuation text or wrap mark only with the rule that uses it, a rule
+// whose text, mark or start text is missing dropped, the line limit within 2 to 9999.
+RecordLines StoredRecordLines(const RecordLines& records);
+
+// Whether the records' settings or some row the record has room for has a format that the
+// record would hold.
 bool HasStoredFormats(const ConversionSettings& settings);
 
-// Record 2 of `settings`: the mark and each row's StoredFormat over blanks, or all blanks
-// when no row has a format to store.
+// Record 2 of `settings`: the mark, StoredRecordLines and each row's StoredFormat over
+// blanks, or all blanks when HasStoredFormats is false.
 ParameterRecord EncodeFormatRecord(const ConversionSettings& settings);
 
 // "field row 3: the date order \"X\" in the parameter file is no setting", or for a blank
-// delimiter or pattern "group row 2: the pattern in the parameter file is blank": a damaged
+// delimiter or pattern "group row 2: the pattern in the parameter file is blank", for a
+// setting of kRecordsTable "records: the line limit \"   1\" ...": a damaged
 // format as ConversionSettings::damaged_format names it, in plain ASCII (other bytes as \xNN).
 std::string DescribeDamagedFormat(const FormatError& error);
 
-// "field row 3 pattern: missing )": a format that can't be used, with what is wrong with it.
+// "field row 3 pattern: missing )" or "records start text: missing )": a format that can't be used, with what is wrong with it.
 std::string DescribeFormatError(const FormatError& error);
 
 }  // namespace colsift

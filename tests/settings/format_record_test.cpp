@@ -423,5 +423,279 @@ TEST_F(FormatRecordTest, DamageAndUnusableFormatsAreDescribedInPlainText) {
   }
 }
 
+// How records lie over lines, and each field row's line of a record, through the file.
+TEST_F(FormatRecordTest, RecordSettingsAndLineChoicesRoundTripThroughTheFile) {
+  struct Case {
+    const char* what;
+    RecordLines records;
+    RowFormat field;  // of field row 2
+  };
+  const auto records = [](auto set) {
+    RecordLines r;
+    set(r);
+    return r;
+  };
+  const auto line = [](LineChoice choice, int n, JoinKind join = JoinKind::kBlank,
+                       std::string text = "") {
+    RowFormat f;
+    f.line_choice = choice;
+    f.record_line = n;
+    f.join = join;
+    f.join_text = std::move(text);
+    return f;
+  };
+  const Case cases[] = {
+      {"start text of 32 bytes", records([](RecordLines& r) { r.start_text = "^16," + std::string(28, 'x'); }), {}},
+      {"start text with blanks inside", records([](RecordLines& r) { r.start_text = " a  b"; }), {}},
+      {"not a start", records([](RecordLines& r) {
+         r.start_text = "^:61:";
+         r.continuation = ContinuationRule::kNotStart;
+       }), {}},
+      {"marked", records([](RecordLines& r) {
+         r.continuation = ContinuationRule::kMarked;
+         r.continuation_text = "^88,";
+       }), {}},
+      {"start and marked", records([](RecordLines& r) {
+         r.start_text = "^16,";
+         r.continuation = ContinuationRule::kMarked;
+         r.continuation_text = std::string(32, '\xB3');
+       }), {}},
+      {"wrap mark", records([](RecordLines& r) {
+         r.continuation = ContinuationRule::kAfterWrapMark;
+         r.wrap_mark = "+";
+       }), {}},
+      {"wrap mark of 4", records([](RecordLines& r) {
+         r.continuation = ContinuationRule::kAfterWrapMark;
+         r.wrap_mark = "\xE2\x86\xB5!";
+       }), {}},
+      {"line limit 2", records([](RecordLines& r) { r.line_limit = 2; }), {}},
+      {"line limit 9999", records([](RecordLines& r) { r.line_limit = 9999; }), {}},
+      {"line limit 51", records([](RecordLines& r) { r.line_limit = 51; }), {}},
+      {"line 2", {}, line(LineChoice::kLine, 2)},
+      {"line 9", {}, line(LineChoice::kLine, 9)},
+      {"the last line", {}, line(LineChoice::kLast, 1)},
+      {"lines 1 to the last", {}, line(LineChoice::kJoinedFrom, 1)},
+      {"lines 9 to the last, nothing", {}, line(LineChoice::kJoinedFrom, 9, JoinKind::kNothing)},
+      {"line feeds", {}, line(LineChoice::kJoinedFrom, 2, JoinKind::kLineFeed)},
+      {"a text", {}, line(LineChoice::kJoinedFrom, 1, JoinKind::kText, " | ")},
+      {"a text of 4", {}, line(LineChoice::kJoinedFrom, 3, JoinKind::kText, ";;;;")},
+      {"a text of 1", {}, line(LineChoice::kJoinedFrom, 3, JoinKind::kText, "/")},
+      {"a text ending in a blank", {}, line(LineChoice::kJoinedFrom, 1, JoinKind::kText, ", ")},
+      {"a text of blanks", {}, line(LineChoice::kJoinedFrom, 1, JoinKind::kText, "    ")},
+      {"a text of two blanks", {}, line(LineChoice::kJoinedFrom, 1, JoinKind::kText, "  ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConversionSettings settings = Example();
+    settings.records = c.records;
+    settings.FieldTable().Row(2).format = c.field;
+    const std::string bytes = Save(settings);
+    ASSERT_EQ(bytes.size(), 2 * kRecord);
+    EXPECT_EQ(bytes.substr(0, kRecord), Record1());
+    EXPECT_EQ(bytes.substr(kRecord, 8), "COLSIFT2");
+    ConversionSettings loaded = Load(bytes);
+    loaded.parameter_file_name = settings.parameter_file_name;
+    EXPECT_EQ(loaded, settings);
+  }
+}
+
+TEST_F(FormatRecordTest, RecordSettingsAndLineChoicesAreStoredAtTheirBytes) {
+  ConversionSettings settings = Example();
+  settings.records.start_text = "^16,";
+  settings.records.continuation = ContinuationRule::kMarked;
+  settings.records.continuation_text = "^88,";
+  settings.records.line_limit = 120;
+  RowFormat& joined = settings.FieldTable().Row(3).format;
+  joined.line_choice = LineChoice::kJoinedFrom;
+  joined.record_line = 2;
+  joined.join = JoinKind::kText;
+  joined.join_text = " | ";
+  settings.FieldTable().Row(1).format.line_choice = LineChoice::kLast;
+  settings.FieldTable().Row(20).format.record_line = 7;
+  RowFormat& feeds = settings.FieldTable().Row(5).format;
+  feeds.line_choice = LineChoice::kJoinedFrom;
+  feeds.record_line = 9;
+  feeds.join = JoinKind::kLineFeed;
+  // A join text that ends in a blank is stored with its length, so that the blank is kept.
+  RowFormat& comma = settings.FieldTable().Row(6).format;
+  comma.line_choice = LineChoice::kJoinedFrom;
+  comma.record_line = 1;
+  comma.join = JoinKind::kText;
+  comma.join_text = ", ";
+
+  const std::string bytes = Save(settings);
+  const std::string expected = MarkedRecord({
+      {8, "^16," + std::string(28, ' ') + "T^88,"},
+      {77, " 120"},
+      {560 + 0 * 52 + 46, "L"},
+      {560 + 2 * 52 + 46, "B3 | "},
+      {560 + 4 * 52 + 46, "IL"},
+      {560 + 5 * 52 + 46, "A2, "},
+      {560 + 19 * 52 + 46, "7"},
+  });
+  EXPECT_EQ(bytes.substr(kRecord), expected);
+
+  // A wrap mark and the rule that needs a start text.
+  settings = Example();
+  settings.records.continuation = ContinuationRule::kAfterWrapMark;
+  settings.records.wrap_mark = "+";
+  EXPECT_EQ(Save(settings).substr(kRecord), MarkedRecord({{40, "W"}, {73, "+"}}));
+  settings.records = {};
+  settings.records.start_text = "S";
+  settings.records.continuation = ContinuationRule::kNotStart;
+  EXPECT_EQ(Save(settings).substr(kRecord), MarkedRecord({{8, "S"}, {40, "S"}}));
+}
+
+// What a rule or a line choice does not use is not stored, and what holds nothing else makes
+// no record 2.
+TEST_F(FormatRecordTest, RecordSettingsThatMeanNothingAreNotStored) {
+  ConversionSettings settings = Example();
+  settings.records.continuation_text = "left over";  // no marked rule
+  settings.records.wrap_mark = "+";                 // no wrap mark rule
+  settings.records.line_limit = kDefaultRecordLineLimit;
+  settings.FieldTable().Row(2).format.join = JoinKind::kText;  // line 1, not joined
+  settings.FieldTable().Row(2).format.join_text = "x";
+  settings.FieldTable().Row(3).format.record_line = 1;
+  settings.GroupIdTable().Row(1).format.line_choice = LineChoice::kLast;  // a group row
+  settings.GroupIdTable().Row(2).format.record_line = 4;
+  EXPECT_FALSE(HasStoredFormats(settings));
+  EXPECT_EQ(Save(settings), Record1());
+
+  // Rules without what they are judged by, a join text with another join, a last line's
+  // number: none is stored, beside a setting that is.
+  settings = Example();
+  settings.records.continuation = ContinuationRule::kNotStart;  // no start text
+  settings.FieldTable().Row(4).format.line_choice = LineChoice::kLast;
+  settings.FieldTable().Row(4).format.record_line = 5;
+  RowFormat& joined = settings.FieldTable().Row(5).format;
+  joined.line_choice = LineChoice::kJoinedFrom;
+  joined.join = JoinKind::kNothing;
+  joined.join_text = "x";
+  RowFormat& blank_text = settings.FieldTable().Row(6).format;
+  blank_text.line_choice = LineChoice::kJoinedFrom;
+  blank_text.join = JoinKind::kText;
+  blank_text.join_text = "";
+  EXPECT_EQ(Save(settings).substr(kRecord),
+            MarkedRecord({{560 + 3 * 52 + 46, "L"}, {560 + 4 * 52 + 46, "AN"},
+                          {560 + 5 * 52 + 46, "A "}}));
+  for (const auto& [rule, what] : {std::pair{ContinuationRule::kMarked, "no text"},
+                                   std::pair{ContinuationRule::kAfterWrapMark, "no mark"},
+                                   std::pair{ContinuationRule::kNotStart, "no start"}}) {
+    SCOPED_TRACE(what);
+    WriteFileBytes(dir_.Path("p.par"), "");
+    settings = Example();
+    settings.records.continuation = rule;
+    EXPECT_FALSE(HasStoredFormats(settings));
+    EXPECT_EQ(Save(settings), Record1());
+  }
+}
+
+// Each byte of the records' block or of a field row's line that is no setting, and each rule
+// without what it needs, is named; the setting loads as blank and the rest as stored.
+TEST_F(FormatRecordTest, EachDamagedRecordSettingIsNamedAndTheRestLoads) {
+  using namespace format_layout;
+  struct Case {
+    std::vector<Poke> pokes;  // over a start text at 8 and a field row 2 taken from line 3
+    int table;
+    int row;
+    std::string setting;
+    std::string found;
+    LineChoice row4 = LineChoice::kLine;  // what field row 4 loads with
+  };
+  const size_t choice = InRow(kFieldTable, 4, kLineChoice);
+  const LineChoice joined = LineChoice::kJoinedFrom;
+  const Case cases[] = {
+      {{{40, "X"}}, kRecordsTable, 0, "continuation", "X"},
+      {{{40, "t"}}, kRecordsTable, 0, "continuation", "t"},
+      {{{40, "T"}}, kRecordsTable, 0, "continuation text", ""},
+      {{{40, "W"}, {41, "left over"}}, kRecordsTable, 0, "wrap mark", ""},
+      {{{8, std::string(32, ' ')}, {40, "S"}}, kRecordsTable, 0, "continuation", "S"},
+      {{{77, "   1"}}, kRecordsTable, 0, "line limit", "   1"},
+      {{{77, "0000"}}, kRecordsTable, 0, "line limit", "0000"},
+      {{{77, "1 00"}}, kRecordsTable, 0, "line limit", "1 00"},
+      {{{77, "12  "}}, kRecordsTable, 0, "line limit", "12  "},
+      {{{77, "-5"}}, kRecordsTable, 0, "line limit", "-5  "},
+      {{{77, std::string(4, '\0')}}, kRecordsTable, 0, "line limit", std::string(4, '\0')},
+      {{{choice, "1"}}, kFieldTable, 4, "line choice", "1"},
+      {{{choice, "0"}}, kFieldTable, 4, "line choice", "0"},
+      {{{choice, "J"}}, kFieldTable, 4, "line choice", "J"},
+      {{{choice, "l"}}, kFieldTable, 4, "line choice", "l"},
+      {{{choice, "AX"}}, kFieldTable, 4, "join", "X", joined},
+      {{{choice, "A5"}}, kFieldTable, 4, "join", "5", joined},
+      {{{choice, "A0"}}, kFieldTable, 4, "join", "0", joined},
+      {{{choice, " N"}}, kFieldTable, 4, "join", "N"},  // a join of line 1 alone
+      {{{choice, "LL"}}, kFieldTable, 4, "join", "L", LineChoice::kLast},
+      {{{choice, "BT"}}, kFieldTable, 4, "join text", "", joined},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + " '" + c.found + "'");
+    std::vector<Poke> pokes = {{8, "^16,"}, {InRow(kFieldTable, 2, kLineChoice), "3"}};
+    pokes.insert(pokes.end(), c.pokes.begin(), c.pokes.end());
+    const ConversionSettings loaded = Load(Record1() + MarkedRecord(pokes));
+    ASSERT_TRUE(loaded.damaged_format);
+    EXPECT_EQ(*loaded.damaged_format, (FormatError{c.table, c.row, c.setting, c.found}));
+    RecordLines expected;
+    expected.start_text = c.pokes[0].offset == 8 ? "" : "^16,";
+    EXPECT_EQ(loaded.records, expected);
+    EXPECT_EQ(loaded.FieldTable().Row(2).format.record_line, 3);
+    const RowFormat& row4 = loaded.FieldTable().Row(4).format;
+    EXPECT_EQ(row4.line_choice, c.row4);
+    EXPECT_EQ(row4.join, JoinKind::kBlank);
+    EXPECT_EQ(row4.join_text, "");
+  }
+}
+
+TEST_F(FormatRecordTest, TheRecordsDamageIsNamedBeforeAnyRowsAndSavedBackMended) {
+  using namespace format_layout;
+  const ConversionSettings loaded = Load(Record1() + MarkedRecord({
+      {InRow(kGroupIdTable, 1, kCut), "?"},
+      {77, "   0"},
+  }));
+  EXPECT_EQ(loaded.damaged_format, (FormatError{kRecordsTable, 0, "line limit", "   0"}));
+  EXPECT_EQ(DescribeDamagedFormat(*loaded.damaged_format),
+            "records: the line limit \"   0\" in the parameter file is no setting");
+  EXPECT_EQ(DescribeDamagedFormat({kRecordsTable, 0, "wrap mark", ""}),
+            "records: the wrap mark in the parameter file is blank");
+  EXPECT_EQ(DescribeFormatError({kRecordsTable, 0, "start text", "missing )"}),
+            "records start text: missing )");
+  // Mended as it loaded: a save writes what the pages show, blank for the damaged settings.
+  EXPECT_EQ(Save(loaded), Record1() + std::string(kRecord, ' '));
+}
+
+TEST_F(FormatRecordTest, RecordSettingsAloneMakeRecordTwoAndClearedOnesBlankIt) {
+  const std::string tail = "third record";
+  ConversionSettings settings = Example();
+  settings.records.line_limit = 7;
+  EXPECT_TRUE(HasStoredFormats(settings));
+  WriteFileBytes(dir_.Path("p.par"), Record1() + std::string(kRecord, 'o') + tail);
+  const std::string with_records = Save(settings);
+  EXPECT_EQ(with_records.substr(kRecord), MarkedRecord({{77, "   7"}}) + tail);
+
+  ConversionSettings loaded = Load(with_records);
+  EXPECT_EQ(loaded.records.line_limit, 7);
+  loaded.records = {};
+  const std::string cleared = Save(loaded);
+  EXPECT_EQ(cleared, Record1() + std::string(kRecord, ' ') + tail);
+  EXPECT_EQ(Load(cleared).records, RecordLines{});
+
+  // A line choice alone does too, and clearing it blanks the record.
+  loaded.FieldTable().Row(1).format.line_choice = LineChoice::kLast;
+  EXPECT_EQ(Save(loaded).substr(kRecord, kRecord), MarkedRecord({{560 + 46, "L"}}));
+  loaded.FieldTable().Row(1).format = {};
+  EXPECT_EQ(Save(loaded), cleared);
+}
+
+TEST_F(FormatRecordTest, WithoutTheMarkRecordsAreOneLineEach) {
+  std::string record = MarkedRecord({{8, "^16,"}, {40, "X"}});
+  record.replace(0, 8, "COLSIFT ");
+  ConversionSettings settings;
+  settings.records.start_text = "held before";
+  settings.parameter_file_name = dir_.Path("p.par");
+  WriteFileBytes(dir_.Path("p.par"), Record1() + record);
+  LoadParameterFile(settings);
+  EXPECT_EQ(settings.records, RecordLines{});
+  EXPECT_FALSE(settings.damaged_format);
+}
+
 }  // namespace
 }  // namespace colsift
