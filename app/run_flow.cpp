@@ -1,11 +1,13 @@
 #include "app/run_flow.h"
 
 #include <new>
+#include <optional>
 
 #include "app/convert_file.h"
 #include "app/error_recovery.h"
 #include "convert/conversion_failure.h"
 #include "convert/conversion_plan.h"
+#include "formats/row_values.h"
 #include "patterns/line_patterns.h"
 #include "app/prompts.h"
 #include "app/quit_program.h"
@@ -16,6 +18,7 @@
 #include "core/step_table.h"
 #include "screen/boxes.h"
 #include "screen/colour_map.h"
+#include "settings/format_record.h"
 #include "settings/parameter_file.h"
 #include "settings/parameter_listing.h"
 #include "screen/palette.h"
@@ -149,6 +152,11 @@ class Flow {
     StepScope scope(step::kOpenTypedOutput);
     const KeyResult key = Ask(Prompt::kPrint);
     if (key == kTextAccepted || key == kEnter) {
+      // A row format the run can't use, damaged in the parameter file or not usable as it
+      // stands, would be saved mended or cut as no format: refused before anything is saved.
+      if (const std::optional<FormatError> bad = FirstFormatError(c_.settings)) {
+        return RefuseUnusableFormat(*bad);
+      }
       // The plan of the settings as the pages left them, made once each time the run goes on
       // to convert: the conversion takes it.
       PlanAttempt attempt = TryMakeSharedPlan(c_.settings);
@@ -188,6 +196,20 @@ class Flow {
     ShowRunError(console_, notice);
     if (bad.owner == PatternError::Owner::kPhrase) return FlowState::kExclusionPage;
     c_.table = kGroupIdTable;
+    return FlowState::kTablePages;
+  }
+
+  // A row format that can't be used is shown with its row and setting; the table page that
+  // holds the row comes back, with every edit kept, so that the format can be mended (F5 on
+  // the row) or the row deleted before anything is saved.
+  FlowState RefuseUnusableFormat(const FormatError& bad) {
+    ErrorDecision notice;
+    notice.message = bad == c_.settings.damaged_format
+                         ? FitMessage("{", DescribeDamagedFormat(bad), "}  {Enter}")
+                         : FitMessage("Can't use {", DescribeFormatError(bad), "}  {Enter}");
+    notice.wait = ErrorWait::kAnyKey;
+    ShowRunError(console_, notice);
+    c_.table = bad.table;
     return FlowState::kTablePages;
   }
 

@@ -4,6 +4,7 @@
 #include "app/quit_program.h"
 #include "convert/conversion_plan.h"
 #include "run_test_support.h"
+#include "settings/format_record.h"
 #include "settings/parameter_listing.h"
 
 namespace colsift::testing {
@@ -261,6 +262,92 @@ TEST_F(RunFlowTest, ATextThatIsNoPatternSendsTheRunBackToItsPage) {
   ASSERT_FALSE(console_.messages.empty());
   EXPECT_EQ(console_.messages.front(), "Not a pattern: {exclusion phrase 2: missing )}  {Enter}");
   EXPECT_EQ(ReadFile("OUT.CSV"), kDirlistCsv);
+}
+
+// A parameter file whose second record holds `byte` at `offset` within it, over blanks after
+// the mark: one setting of one row's format.
+std::string WithFormatByte(const std::string& first_record, size_t offset, char byte) {
+  std::string second(kRecordSize, ' ');
+  second.replace(0, format_layout::kMark.size(), format_layout::kMark);
+  second[offset] = byte;
+  return first_record + second;
+}
+
+// A format the run can't use, damaged in the parameter file or not usable as the pages left
+// it, is refused at the print prompt with its row and setting named, before anything is saved
+// or written: the table page that holds the row comes back, and Esc there leaves the parameter
+// file byte for byte and the output as it was.
+TEST_F(RunFlowTest, AnUnusableFormatSendsTheRunBackToItsTableWithNothingWritten) {
+  struct Case {
+    const char* name;
+    int table;
+    size_t offset;  // within the second record; 0: no damage there
+    std::function<void(ConversionSettings&)> edit;  // what the pages change
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a damaged fill", kFieldTable,
+       format_layout::RowFormatOffset(kFieldTable, 2) + format_layout::kFill.offset, {},
+       "{field row 2: the fill \"X\" in the parameter file is no setting}  {Enter}"},
+      {"a damaged case", kGroupIdTable,
+       format_layout::RowFormatOffset(kGroupIdTable, 1) + format_layout::kCase.offset, {},
+       "{group row 1: the case \"X\" in the parameter file is no setting}  {Enter}"},
+      {"a cut pattern that is no pattern", kFieldTable, 0,
+       [](ConversionSettings& s) {
+         s.FieldTable().Row(3).format.cut = CutMethod::kPattern;
+         s.FieldTable().Row(3).format.cut_text = "(EX";
+       },
+       "Can't use {field row 3 pattern: missing )}  {Enter}"},
+  };
+  const std::string first_record = ReadFile("DIRLIST.PAR").substr(0, kRecordSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string parameter_file =
+        c.offset == 0 ? first_record : WithFormatByte(first_record, c.offset, 'X');
+    WriteFile("DIRLIST.PAR", parameter_file);
+    WriteFile("OUT.CSV", "old content\r\n");
+    console_.messages.clear();
+    pages_.shown.clear();
+    Type("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
+    PageAction edited = kPageDown;
+    edited.edit = c.edit;
+    Pages({kPageDown, kPageDown, edited, kPageEsc});
+    Type("\rk");  // the print prompt, then a key for the message
+    EXPECT_EQ(Run(), kExitSuccess);
+
+    ASSERT_EQ(console_.messages.size(), 1u);
+    EXPECT_EQ(console_.messages.front(), c.message);
+    EXPECT_EQ(pages_.shown.back(), "table" + std::to_string(c.table));
+    EXPECT_EQ(ReadFile("DIRLIST.PAR"), parameter_file);
+    EXPECT_EQ(ReadFile("OUT.CSV"), "old content\r\n");
+  }
+}
+
+// Once the format dialog has shown the damaged row (it mends the damage) the run saves the
+// row's format as the dialog left it and converts.
+TEST_F(RunFlowTest, ADamagedFormatMendedOnItsPageIsSavedAndConverts) {
+  const std::string first_record = ReadFile("DIRLIST.PAR").substr(0, kRecordSize);
+  WriteFile("DIRLIST.PAR",
+            WithFormatByte(first_record,
+                           format_layout::RowFormatOffset(kFieldTable, 2) +
+                               format_layout::kFill.offset,
+                           'X'));
+  Type("DIRLIST.PAR\rDIRLIST.TXT\rOUT.CSV\r");
+  PageAction mended = kPageDown;
+  mended.edit = [](ConversionSettings& s) {
+    s.FieldTable().Row(2).format.fill = FillRule::kNever;
+    s.damaged_format.reset();
+  };
+  Pages({kPageDown, kPageDown, kPageDown, mended});
+  Type("\rk\r");
+  EXPECT_EQ(Run(), kExitSuccess);
+  EXPECT_EQ(ReadFile("OUT.CSV"), kDirlistCsv);
+  const std::string saved = ReadFile("DIRLIST.PAR");
+  ASSERT_EQ(saved.size(), 2 * kRecordSize);
+  EXPECT_EQ(saved.substr(kRecordSize, format_layout::kMark.size()), format_layout::kMark);
+  EXPECT_NE(saved[kRecordSize + format_layout::RowFormatOffset(kFieldTable, 2) +
+                  format_layout::kFill.offset],
+            'X');
 }
 
 }  // namespace
