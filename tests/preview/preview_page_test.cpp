@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
@@ -267,6 +269,127 @@ TEST_F(PreviewPage, F4ShowsTheCheckOfTheWholeConversion) {
   EXPECT_EQ(RowOf(check, 19), "        Written                              3");
   EXPECT_EQ(RowOf(check, 24), " {F2∙F4}Back {↑↓}Scroll {Pg↑↓}Page {Home∙End}Top∙Bot");
   EXPECT_TRUE(RowStarts(9, "    ....+...10"));  // the preview again
+}
+
+// F5 opens the format dialog of the field whose value holds the column cursor on a data line,
+// else of the row the preview was opened for; what the dialog sets shows at once in the
+// delimited line, and the row keeps it when the preview is left.
+TEST_F(PreviewPage, F5OpensTheFormatOfTheFieldUnderTheCursorAndTheLineFollowsIt) {
+  struct Case {
+    const char* name;
+    int column;                 // on line 8, the first data line
+    std::string title;          // of the dialog opened
+    std::vector<int> down;      // Down keys in the dialog before the Space keys
+    int spaces;
+    std::string written;        // the delimited line after the dialog
+  };
+  const std::string unchanged = "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",165232";
+  const std::vector<Case> cases = {
+      {"size: two implied decimals", 20, "Format of Field 4", std::vector<int>(4, kDown), 2,
+       "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",1652.32"},
+      {"date: month, day, year", 28, "Format of Field 1", std::vector<int>(6, kDown), 2,
+       "\"DIRECTORY OF  D:\\FP\",1990-02-28,\"FP\",\"EXE\",165232"},
+      {"name, left as it was", 3, "Format of Field 2", {}, 0, unchanged},
+      {"no field there: the row the preview is for", 40, "Format of Field 3", {}, 0, unchanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    ConversionSettings settings = DirectorySettings(report_);
+    for (int i = 1; i < 8; ++i) Key(kDown);
+    for (int i = 1; i < c.column; ++i) Key(kRight);
+    Key(kF5);
+    // The dialog is up when the key after F5 is read.
+    const size_t dialog_key = 7 + static_cast<size_t>(c.column - 1) + 1;
+    for (const int key : c.down) Key(key);
+    Keys(std::string(static_cast<size_t>(c.spaces), ' '));
+    Keys("\x1b");  // back to the preview
+    const size_t preview_key = dialog_key + c.down.size() + static_cast<size_t>(c.spaces) + 1;
+    Key(kF2);
+    ShowPreview(console_, settings, {kFieldTable, 3}, ReportFileName(settings));
+    EXPECT_NE(console_.ScreenAtKey(dialog_key).find(c.title), std::string::npos)
+        << console_.ScreenAtKey(dialog_key);
+    EXPECT_EQ(RowOf(console_.ScreenAtKey(preview_key), 22), c.written);
+    EXPECT_EQ(console_.BeepCount(), 0);
+    // The description keeps the format: the conversion writes the same line.
+    MemorySource source(DirectoryListing());
+    MemorySink sink;
+    ConvertStream(settings, source, sink);
+    EXPECT_EQ(sink.bytes().substr(0, sink.bytes().find('\r')), c.written);
+  }
+}
+
+// The delimited line is the line the conversion writes with every row's format: a cut by a
+// delimiter, the character a value ends at, a date order, implied decimals.
+TEST_F(PreviewPage, TheDelimitedLineFollowsTheRowsFormats) {
+  struct Case {
+    const char* name;
+    std::function<void(ConversionSettings&)> format;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"none", [](ConversionSettings&) {},
+       "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",165232"},
+      {"the day, second piece by a dash", [](ConversionSettings& s) {
+         RowFormat& f = s.FieldTable().Row(1).format;
+         f.cut = CutMethod::kDelimited;
+         f.cut_text = "-";
+         s.FieldTable().Row(1).start = 2;
+         s.FieldTable().Row(1).length = 1;
+       },
+       "\"DIRECTORY OF  D:\\FP\",\"28\",\"FP\",\"EXE\",165232"},
+      {"group value ends at the colon, as printed", [](ConversionSettings& s) {
+         s.GroupIdTable().Row(1).format.ends_at = ":";
+         s.GroupIdTable().Row(1).format.group_case = GroupCase::kAsPrinted;
+       },
+       "\"Directory of  D\",\"2-28-90\",\"FP\",\"EXE\",165232"},
+      {"size in hundredths", [](ConversionSettings& s) {
+         s.FieldTable().Row(4).format.implied_decimals = 2;
+       },
+       "\"DIRECTORY OF  D:\\FP\",\"2-28-90\",\"FP\",\"EXE\",1652.32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    ConversionSettings settings = DirectorySettings(report_);
+    c.format(settings);
+    for (int i = 1; i < 8; ++i) Key(kDown);
+    Key(kF2);
+    ShowPreview(console_, settings, {kFieldTable, 1}, ReportFileName(settings));
+    EXPECT_EQ(console_.RowText(22), c.written);
+
+    // The conversion writes the same line.
+    MemorySource source(DirectoryListing());
+    MemorySink sink;
+    ConvertStream(settings, source, sink);
+    EXPECT_EQ(sink.bytes().substr(0, sink.bytes().find('\r')), c.written);
+  }
+}
+
+// F4 in the preview shows the check's findings of the rows' formats: decimal commas under a
+// field that reads a point, with the hint to set a decimal comma in its format.
+TEST_F(PreviewPage, F4ShowsTheFindingsOfTheRowsFormats) {
+  const std::string ledger = files_.WriteReport(
+      "Account 4711 Office supplies\r\n"
+      "  03.02.2024  Paper          1.234,56\r\n"
+      "  04.02.2024  Toner             90,00\r\n",
+      "LEDGER.TXT");
+  ConversionSettings settings = Settings()
+                                    .Group("Account", 9, 4, kTypeCharacter)
+                                    .Field(3, 10, kTypeCharacter)
+                                    .Field(15, 12, kTypeCharacter)
+                                    .Field(27, 11, kTypeNumeric);
+  settings.input_file_name = ledger;
+  Key(kF4);
+  Key(kF2);  // back from the check
+  Key(kF2);  // out of the preview
+  ShowPreview(console_, settings, {kFieldTable, 3}, ReportFileName(settings));
+  const std::string check = console_.ScreenAtKey(1);
+  EXPECT_NE(check.find("Line        2: field 3 (N) holds a decimal comma: 1.234,56"),
+            std::string::npos)
+      << check;
+  EXPECT_NE(check.find("try: a decimal comma in this field's format (F5)"), std::string::npos)
+      << check;
 }
 
 // A line longer than the preview keeps: shown cut with a mark, its class and delimited line
