@@ -67,6 +67,23 @@ std::string DescribeRowFormat(const RowFormat& format) {
     case FillRule::kUpward: parts.push_back("fill up"); break;
   }
   if (format.cut_short_on_purpose) parts.push_back("cut short on purpose");
+  switch (format.line_choice) {
+    case LineChoice::kLine:
+      if (format.record_line > 1) parts.push_back("line " + std::to_string(format.record_line));
+      break;
+    case LineChoice::kLast: parts.push_back("the last line"); break;
+    case LineChoice::kJoinedFrom: {
+      std::string joined = "lines " + std::to_string(format.record_line) + " to the last joined by ";
+      switch (format.join) {
+        case JoinKind::kBlank: joined += "a blank"; break;
+        case JoinKind::kNothing: joined += "nothing"; break;
+        case JoinKind::kLineFeed: joined += "a line feed"; break;
+        case JoinKind::kText: joined += quoted(format.join_text); break;
+      }
+      parts.push_back(std::move(joined));
+      break;
+    }
+  }
   std::string line;
   for (const std::string& part : parts) line += (line.empty() ? "" : "  ") + part;
   return line;
@@ -74,8 +91,18 @@ std::string DescribeRowFormat(const RowFormat& format) {
 
 // One line a row that has a format, the field table's rows first as the tables are listed;
 // nothing at all when no row has one, so that a description without formats lists as always.
+bool AnyRowFormat(const ConversionSettings& settings) {
+  for (const int table : {kFieldTable, kGroupIdTable}) {
+    const ExtractTable& rows = settings.tables.at(static_cast<size_t>(table));
+    for (int n = 1; n <= kRowsInUse.at(static_cast<size_t>(table)); ++n) {
+      if (!StoredFormat(rows.Row(n), table).IsPlain()) return true;
+    }
+  }
+  return false;
+}
+
 void AddRowFormats(std::string& out, const ConversionSettings& settings) {
-  if (!HasStoredFormats(settings)) return;
+  if (!AnyRowFormat(settings)) return;
   AddLine(out, "     Row Formats:");
   AddLine(out, kSeparator);
   for (const int table : {kFieldTable, kGroupIdTable}) {
@@ -87,6 +114,33 @@ void AddRowFormats(std::string& out, const ConversionSettings& settings) {
                        std::to_string(n) + ": " + DescribeRowFormat(format));
     }
   }
+  AddLine(out, kSeparator);
+}
+
+// How records lie over lines, when they span lines: what starts one, what continues it and
+// its line limit; nothing for one line a record.
+void AddRecordLines(std::string& out, const ConversionSettings& settings) {
+  const RecordLines records = StoredRecordLines(settings.records);
+  if (!records.IsOn()) return;
+  const auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  AddLine(out, "     Records Over Lines:");
+  AddLine(out, kSeparator);
+  const std::string indent(kTableIndent);
+  AddLine(out, indent + "Record start: " +
+                   (records.start_text.empty() ? std::string("a data line that is no continuation")
+                                               : "a line with " + quoted(records.start_text)));
+  std::string continuation = indent + "Continuation: ";
+  switch (records.EffectiveContinuation()) {
+    case ContinuationRule::kMarked:
+      continuation += "a line with " + quoted(records.continuation_text);
+      break;
+    case ContinuationRule::kAfterWrapMark:
+      continuation += "the line after one that ends with " + quoted(records.wrap_mark);
+      break;
+    default: continuation += "a data line that is no record start"; break;
+  }
+  AddLine(out, continuation);
+  AddLine(out, indent + "Line limit: " + std::to_string(records.line_limit));
   AddLine(out, kSeparator);
 }
 
@@ -124,6 +178,7 @@ std::string FormatParameterListing(const ConversionSettings& settings, std::stri
   AddTableRows(out, settings, kGroupIdTable);
   AddLine(out, kSeparator);
 
+  AddRecordLines(out, settings);
   AddRowFormats(out, settings);
 
   AddLine(out, " Input  Filename: " + settings.input_file_name);

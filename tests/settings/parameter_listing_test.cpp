@@ -198,5 +198,91 @@ TEST(FormatParameterListing, OnlyFormatsTheFileKeepsAreListed) {
   EXPECT_EQ(FormatParameterListing(settings, "d", "t"), plain);
 }
 
+TEST(FormatParameterListing, RecordsOverLinesFollowTheTablesBeforeTheRowFormats) {
+  ConversionSettings settings = testing::DirectoryListingSettings();
+  settings.records.start_text = "^16,";
+  settings.records.continuation = ContinuationRule::kMarked;
+  settings.records.continuation_text = "^88,";
+  settings.records.line_limit = 120;
+  RowFormat& joined = settings.FieldTable().Row(3).format;
+  joined.line_choice = LineChoice::kJoinedFrom;
+  joined.record_line = 2;
+  joined.join = JoinKind::kText;
+  joined.join_text = " | ";
+  settings.FieldTable().Row(1).format.line_choice = LineChoice::kLast;
+  settings.FieldTable().Row(2).format.record_line = 3;
+  settings.FieldTable().Row(4).format.line_choice = LineChoice::kJoinedFrom;
+  settings.FieldTable().Row(4).format.join = JoinKind::kLineFeed;
+  settings.FieldTable().Row(4).format.fill = FillRule::kNever;
+
+  const auto lines = SplitCrLf(FormatParameterListing(settings, "d", "t"));
+  ASSERT_EQ(lines.size(), 58u + 6 + 7);
+  const std::vector<std::string> section(lines.begin() + 55, lines.begin() + 68);
+  EXPECT_EQ(section, (std::vector<std::string>{
+                         "     Records Over Lines:",
+                         " ",
+                         "        Record start: a line with \"^16,\"",
+                         "        Continuation: a line with \"^88,\"",
+                         "        Line limit: 120",
+                         " ",
+                         "     Row Formats:",
+                         " ",
+                         "        Field 1: the last line",
+                         "        Field 2: line 3",
+                         "        Field 3: lines 2 to the last joined by \" | \"",
+                         "        Field 4: fill never  lines 1 to the last joined by a line feed",
+                         " ",
+                     }));
+  EXPECT_EQ(lines[68], " Input  Filename: DIRLIST.TXT");
+}
+
+// Each layout says what starts and continues a record; settings that make no record over
+// lines make no section.
+TEST(FormatParameterListing, EachRecordLayoutIsListedAndOneLineARecordIsNot) {
+  struct Case {
+    RecordLines records;
+    std::vector<std::string> lines;  // start, continuation, limit; none: no section
+  };
+  const auto with = [](auto set) {
+    RecordLines r;
+    set(r);
+    return r;
+  };
+  const Case cases[] = {
+      {with([](RecordLines& r) { r.start_text = ":61:"; }),
+       {"        Record start: a line with \":61:\"",
+        "        Continuation: a data line that is no record start", "        Line limit: 50"}},
+      {with([](RecordLines& r) {
+         r.start_text = ":61:";
+         r.continuation = ContinuationRule::kNotStart;
+         r.line_limit = 4;
+       }),
+       {"        Record start: a line with \":61:\"",
+        "        Continuation: a data line that is no record start", "        Line limit: 4"}},
+      {with([](RecordLines& r) {
+         r.continuation = ContinuationRule::kAfterWrapMark;
+         r.wrap_mark = "+";
+       }),
+       {"        Record start: a data line that is no continuation",
+        "        Continuation: the line after one that ends with \"+\"", "        Line limit: 50"}},
+      {with([](RecordLines& r) { r.line_limit = 9; }), {}},
+      {with([](RecordLines& r) { r.continuation = ContinuationRule::kMarked; }), {}},  // no text
+  };
+  for (const Case& c : cases) {
+    ConversionSettings settings = testing::DirectoryListingSettings();
+    const std::string plain = FormatParameterListing(settings, "d", "t");
+    settings.records = c.records;
+    const auto lines = SplitCrLf(FormatParameterListing(settings, "d", "t"));
+    if (c.lines.empty()) {
+      EXPECT_EQ(FormatParameterListing(settings, "d", "t"), plain);
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 58u + 6);
+    EXPECT_EQ(lines[55], "     Records Over Lines:");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 57, lines.begin() + 60), c.lines);
+    EXPECT_EQ(lines[60], " ");
+  }
+}
+
 }  // namespace
 }  // namespace colsift
