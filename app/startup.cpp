@@ -32,6 +32,7 @@
 #include "screen/consoles.h"
 #include "screen/display_detection.h"
 #include "settings/parameter_file.h"
+#include "text/text_decoder.h"
 
 namespace colsift {
 namespace {
@@ -119,6 +120,38 @@ void RefuseUnusableFormat(const ConversionSettings& settings) {
                                                 : DescribeFormatError(*bad));
 }
 
+// A record start or continuation text as the conversion matches it: UTF-8 under a code page.
+std::string RecordTextAsMatched(const std::string& stored, CodePage page) {
+  if (page == CodePage::kBytes) return stored;
+  TextDecoder decoder(page);
+  decoder.StartInsideReport();
+  std::string utf8;
+  decoder.Decode(stored, utf8);
+  decoder.Flush(utf8);
+  return utf8;
+}
+
+// With the patterns option the record start and continuation texts are patterns; one that is
+// no pattern is a description that can't be read, as a phrase that is none.
+void RefuseRecordTextThatIsNoPattern(const ConversionSettings& settings) {
+  if (!settings.options.patterns) return;
+  const RecordLines& records = settings.records;
+  const CodePage page = settings.options.code_page;
+  const auto refuse_unless_pattern = [&](PatternError::Owner owner, const std::string& text) {
+    if (text.empty()) return;
+    std::optional<std::string> problem =
+        CheckPatternText(owner, RecordTextAsMatched(text, page), page != CodePage::kBytes);
+    if (!problem) return;
+    StepScope scope(step::kLoadRead);
+    throw RunError(err::kIllegalFunctionCall,
+                   DescribePatternError({owner, 0, std::move(*problem)}));
+  };
+  refuse_unless_pattern(PatternError::Owner::kRecordStart, records.start_text);
+  if (records.continuation == ContinuationRule::kMarked) {
+    refuse_unless_pattern(PatternError::Owner::kContinuation, records.continuation_text);
+  }
+}
+
 }  // namespace
 
 void RunUnattended(RunContext& context) {
@@ -129,6 +162,7 @@ void RunUnattended(RunContext& context) {
     // A row format the run can't use, damaged in the file or no pattern, is a description
     // that can't be read, refused before anything is compiled or opened.
     RefuseUnusableFormat(context.settings);
+    RefuseRecordTextThatIsNoPattern(context.settings);
     // The run's one plan, its patterns compiled before any file of the run is opened. A text
     // that is no pattern is a description that can't be read; a compile that fails on its own
     // is the conversion failing (step 700).

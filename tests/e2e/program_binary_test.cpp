@@ -137,6 +137,49 @@ std::vector<std::string> NamesIn(const fs::path& dir) {
   return names;
 }
 
+// A record start or continuation text read as a pattern is refused as a phrase is, and a
+// damaged setting of the records is named as "records".
+TEST_F(ProgramBinaryTest, ARecordTextThatIsNoPatternFailsBeforeAnyFileIsTouched) {
+  colsift::ConversionSettings settings;
+  settings.parameter_file_name = (dir_ / "DIRLIST.PAR").string();
+  colsift::LoadParameterFile(settings);
+  settings.output_file_name = "OUT.CSV";
+  const auto save = [&](const std::string& name) {
+    settings.parameter_file_name = (dir_ / name).string();
+    colsift::SaveParameterFile(settings);
+  };
+  settings.records.start_text = "(DIR";
+  save("START.PAR");
+  settings.records.start_text = "DIR";
+  settings.records.continuation = colsift::ContinuationRule::kMarked;
+  settings.records.continuation_text = "[a-";
+  save("MARKED.PAR");
+  WriteFile(dir_ / "OUT.CSV", "kept\r\n");
+  std::string limit = ReadFile(dir_ / "MARKED.PAR");
+  limit.replace(1600 + 77, 4, "   1");
+  WriteFile(dir_ / "LIMIT.PAR", limit);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {{"--params=START.PAR", "--patterns"}, "record start: missing )"},
+      {{"--params=START.PAR", "--patterns", "--check"}, "record start: missing )"},
+      {{"--params=MARKED.PAR", "--patterns"}, "continuation: missing ]"},
+      {{"--params=LIMIT.PAR"}, "records: the line limit \"   1\" in the parameter file is no setting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "colsift: parameter file structure error: " +
+                               c.arguments[0].substr(9) + " (" + c.detail + ")\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "OUT.CSV"), "kept\r\n");
+  }
+}
+
 TEST_F(ProgramBinaryTest, ADamagedFormatIsRefusedBeforeAnyFileIsTouched) {
   // The example with a second record whose field row 3 has a date order that is no setting.
   std::string record(1600, ' ');
