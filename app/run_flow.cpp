@@ -7,6 +7,7 @@
 #include "app/error_recovery.h"
 #include "convert/conversion_failure.h"
 #include "convert/conversion_plan.h"
+#include "app/record_patterns.h"
 #include "formats/row_values.h"
 #include "patterns/line_patterns.h"
 #include "app/prompts.h"
@@ -157,6 +158,9 @@ class Flow {
       if (const std::optional<FormatError> bad = FirstFormatError(c_.settings)) {
         return RefuseUnusableFormat(*bad);
       }
+      if (const std::optional<PatternError> bad = RecordTextPatternError(c_.settings)) {
+        return RefuseBadPattern(*bad);
+      }
       // The plan of the settings as the pages left them, made once each time the run goes on
       // to convert: the conversion takes it.
       PlanAttempt attempt = TryMakeSharedPlan(c_.settings);
@@ -195,7 +199,8 @@ class Flow {
     notice.wait = ErrorWait::kAnyKey;
     ShowRunError(console_, notice);
     if (bad.owner == PatternError::Owner::kPhrase) return FlowState::kExclusionPage;
-    c_.table = kGroupIdTable;
+    // The record texts are mended in the record dialog, F7 on either table page.
+    c_.table = bad.owner == PatternError::Owner::kTrigger ? kGroupIdTable : kFieldTable;
     return FlowState::kTablePages;
   }
 
@@ -209,7 +214,9 @@ class Flow {
                          : FitMessage("Can't use {", DescribeFormatError(bad), "}  {Enter}");
     notice.wait = ErrorWait::kAnyKey;
     ShowRunError(console_, notice);
-    c_.table = bad.table;
+    // A damaged setting of the records belongs to no row: the field table page, whose F7
+    // opens the record dialog that mends it.
+    c_.table = bad.table == kRecordsTable ? kFieldTable : bad.table;
     return FlowState::kTablePages;
   }
 

@@ -14,6 +14,7 @@
 #include "app/error_recovery.h"
 #include "app/program.h"
 #include "app/propose_run.h"
+#include "app/record_patterns.h"
 #include "app/quit_program.h"
 #include "app/run_flow.h"
 #include "app/run_pages.h"
@@ -32,7 +33,6 @@
 #include "screen/consoles.h"
 #include "screen/display_detection.h"
 #include "settings/parameter_file.h"
-#include "text/text_decoder.h"
 
 namespace colsift {
 namespace {
@@ -120,36 +120,13 @@ void RefuseUnusableFormat(const ConversionSettings& settings) {
                                                 : DescribeFormatError(*bad));
 }
 
-// A record start or continuation text as the conversion matches it: UTF-8 under a code page.
-std::string RecordTextAsMatched(const std::string& stored, CodePage page) {
-  if (page == CodePage::kBytes) return stored;
-  TextDecoder decoder(page);
-  decoder.StartInsideReport();
-  std::string utf8;
-  decoder.Decode(stored, utf8);
-  decoder.Flush(utf8);
-  return utf8;
-}
-
-// With the patterns option the record start and continuation texts are patterns; one that is
-// no pattern is a description that can't be read, as a phrase that is none.
+// With the patterns option a record start or continuation text that is no pattern is a
+// description that can't be read, as a phrase that is none.
 void RefuseRecordTextThatIsNoPattern(const ConversionSettings& settings) {
-  if (!settings.options.patterns) return;
-  const RecordLines& records = settings.records;
-  const CodePage page = settings.options.code_page;
-  const auto refuse_unless_pattern = [&](PatternError::Owner owner, const std::string& text) {
-    if (text.empty()) return;
-    std::optional<std::string> problem =
-        CheckPatternText(owner, RecordTextAsMatched(text, page), page != CodePage::kBytes);
-    if (!problem) return;
-    StepScope scope(step::kLoadRead);
-    throw RunError(err::kIllegalFunctionCall,
-                   DescribePatternError({owner, 0, std::move(*problem)}));
-  };
-  refuse_unless_pattern(PatternError::Owner::kRecordStart, records.start_text);
-  if (records.continuation == ContinuationRule::kMarked) {
-    refuse_unless_pattern(PatternError::Owner::kContinuation, records.continuation_text);
-  }
+  const std::optional<PatternError> bad = RecordTextPatternError(settings);
+  if (!bad) return;
+  StepScope scope(step::kLoadRead);
+  throw RunError(err::kIllegalFunctionCall, DescribePatternError(*bad));
 }
 
 }  // namespace

@@ -298,6 +298,22 @@ TEST_F(RunFlowTest, AnUnusableFormatSendsTheRunBackToItsTableWithNothingWritten)
          s.FieldTable().Row(3).format.cut_text = "(EX";
        },
        "Can't use {field row 3 pattern: missing )}  {Enter}"},
+      // The records' settings belong to no row: the field table, whose F7 mends them.
+      {"a damaged continuation rule", kFieldTable, format_layout::kContinuationRule.offset, {},
+       "{records: the continuation \"X\" in the parameter file is no setting}  {Enter}"},
+      {"a record start that is no pattern", kFieldTable, 0,
+       [](ConversionSettings& s) {
+         s.options.patterns = true;
+         s.records.start_text = "^(DIR";
+       },
+       "Not a pattern: {record start: missing )}  {Enter}"},
+      {"a continuation that is no pattern", kFieldTable, 0,
+       [](ConversionSettings& s) {
+         s.options.patterns = true;
+         s.records.continuation = ContinuationRule::kMarked;
+         s.records.continuation_text = "[ ";
+       },
+       "Not a pattern: {continuation: missing ]}  {Enter}"},
   };
   const std::string first_record = ReadFile("DIRLIST.PAR").substr(0, kRecordSize);
   for (const Case& c : cases) {
