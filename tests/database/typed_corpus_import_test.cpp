@@ -7,99 +7,21 @@
 // report, and a question that only typed columns answer right is asked of both databases.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "settings/conversion_settings.h"
-#include "settings/parameter_file.h"
-#include "tests/convert/sqlite_shell.h"
-#include "tests/support/postgres_server.h"
+#include "tests/database/typed_import.h"
 #include "tests/support/program_run.h"
-#include "tests/support/temp_directory.h"
 
 namespace colsift::testing {
 namespace {
 
-// The column types of the tables. A NUMERIC value is compared with two decimals, as every
-// amount of these reports has.
-enum class Sql { kText, kInteger, kNumeric, kDate };
-
-struct Column {
-  std::string name;
-  Sql type;
-};
-
-struct TypedReport {
-  std::string name;    // the table, and the files of its run
-  std::string report;  // under tests/corpus
-  ConversionSettings description;
-  std::vector<Column> columns;
-  // Every row in the order of the report: its values by "|", an empty or NULL value as
-  // nothing; one row a line.
-  std::string rows;
-  // A question asked of both databases in the same words, and its answer.
-  std::string question;
-  std::string answer;
-};
-
-constexpr int16_t C = kTypeCharacter;
-constexpr int16_t N = kTypeNumeric;
-
-RowFormat Words(std::string ends_at = {}) {
-  RowFormat format;
-  format.cut = CutMethod::kWords;
-  format.ends_at = std::move(ends_at);
-  return format;
-}
-RowFormat Delimited(std::string delimiter, std::string ends_at) {
-  RowFormat format;
-  format.cut = CutMethod::kDelimited;
-  format.cut_text = std::move(delimiter);
-  format.ends_at = std::move(ends_at);
-  return format;
-}
-RowFormat Pattern(std::string pattern) {
-  RowFormat format;
-  format.cut = CutMethod::kPattern;
-  format.cut_text = std::move(pattern);
-  return format;
-}
-RowFormat AsPrinted(RowFormat format = {}) {
-  format.group_case = GroupCase::kAsPrinted;
-  return format;
-}
-RowFormat Date(DateOrder order, int pivot_year = kDefaultPivotYear) {
-  RowFormat format;
-  format.date = order;
-  format.pivot_year = pivot_year;
-  return format;
-}
-RowFormat Cents() {
-  RowFormat format;
-  format.implied_decimals = 2;
-  return format;
-}
 // A European ledger's amount: "1.234,56 CR".
 RowFormat LedgerAmount() {
   RowFormat format;
   format.decimal = DecimalMark::kComma;
   format.signs = SignLetters::kLedger;
   return format;
-}
-RowFormat FilledUp() {
-  RowFormat format;
-  format.fill = FillRule::kUpward;
-  return format;
-}
-
-TypedReport Named(std::string name, std::string report) {
-  TypedReport typed;
-  typed.name = std::move(name);
-  typed.report = std::move(report);
-  return typed;
 }
 
 // /etc/services: "22/tcp" holds the port and the protocol; the comment starts at any word.
@@ -284,133 +206,25 @@ std::vector<TypedReport> TypedReports() {
   return {Services(), Addresses(), AchPayments(), LedgerBalances(), DirectoryWithUsDates()};
 }
 
-// The description saved as a parameter file in `dir` (its formats in the second record),
-// the report converted by the program with it on one thread and on four: the same bytes,
-// which the CSV file in `dir` holds.
-std::string ConvertedByProgram(const TempDirectory& dir, const TypedReport& report) {
-  ConversionSettings settings = report.description;
-  settings.parameter_file_name = dir.Path(report.name + ".par");
-  SaveParameterFile(settings);
-  ConversionSettings loaded;
-  loaded.parameter_file_name = settings.parameter_file_name;
-  LoadParameterFile(loaded);
-  EXPECT_EQ(loaded.damaged_format, std::nullopt);
-  for (int table : {kGroupIdTable, kFieldTable}) {
-    for (int row = 1; row <= kRowsInUse[table]; ++row) {
-      EXPECT_EQ(loaded.tables[table].Row(row).format, settings.tables[table].Row(row).format)
-          << "the parameter file gives back another format in table " << table << " row "
-          << row;
-    }
-  }
-  std::string outputs[2];
-  const char* const threads[] = {"--threads=1", "--threads=4"};
-  for (int k = 0; k < 2; ++k) {
-    const ProgramOutcome run =
-        RunProgram(dir.path(), {"--quiet", "--params=" + settings.parameter_file_name,
-                                std::string("--input=") + COLSIFT_CORPUS_DIR + "/" + report.report,
-                                "--output=" + dir.Path(report.name + ".csv"), threads[k]});
-    EXPECT_EQ(run.status, 0) << threads[k] << ": " << run.err;
-    outputs[k] = ReadFileBytes(dir.Path(report.name + ".csv"));
-  }
-  EXPECT_EQ(outputs[0], outputs[1]) << "one thread and four differ";
-  return dir.Path(report.name + ".csv");
-}
-
-std::string ColumnList(const TypedReport& report, bool with_types) {
-  std::string list;
-  for (const Column& column : report.columns) {
-    if (!list.empty()) list += ", ";
-    list += column.name;
-    if (!with_types) continue;
-    switch (column.type) {
-      case Sql::kText: list += " TEXT"; break;
-      case Sql::kInteger: list += " INTEGER"; break;
-      case Sql::kNumeric: list += " NUMERIC"; break;
-      case Sql::kDate: list += " DATE"; break;
-    }
-  }
-  return list;
-}
-
-// The SELECT of every value as `rows` writes it, in the order of the report; `render` gives
-// the expression of one column.
-template <typename Render>
-std::string SelectRows(const TypedReport& report, const std::string& order, Render render) {
-  std::string select;
-  for (const Column& column : report.columns) {
-    select += select.empty() ? "SELECT " : ", ";
-    select += render(column);
-  }
-  return select + " FROM " + report.name + " ORDER BY " + order + ";\n";
-}
-
-// A failing case names its report, not its bytes.
-void PrintTo(const TypedReport& report, std::ostream* out) { *out << report.name; }
-
 class TypedImport : public ::testing::TestWithParam<TypedReport> {};
 
-// SQLite keeps what .import reads as text where the column's type can't take it: every
-// number must have become a number and every date an ISO date that date() gives back.
 TEST_P(TypedImport, IntoSqlite) {
   if (!SqliteShell::Available()) GTEST_SKIP() << "sqlite3 is not installed";
   const TypedReport& report = GetParam();
   SqliteShell sqlite;
   TempDirectory dir;
   const std::string csv = ConvertedByProgram(dir, report);
-
-  std::string script = "CREATE TABLE " + report.name + " (" + ColumnList(report, true) +
-                       ");\n.import --csv '" + csv + "' " + report.name + "\n";
-  // .import reads an empty field as an empty text, which stands for NULL here.
-  std::string untyped;
-  for (const Column& column : report.columns) {
-    if (column.type == Sql::kText) continue;
-    script += "UPDATE " + report.name + " SET " + column.name + " = nullif(" + column.name +
-              ", '');\n";
-    untyped += untyped.empty() ? " WHERE " : " OR ";
-    const std::string& c = column.name;
-    switch (column.type) {
-      case Sql::kInteger: untyped += "typeof(" + c + ") NOT IN ('integer', 'null')"; break;
-      case Sql::kNumeric:
-        untyped += "typeof(" + c + ") NOT IN ('integer', 'real', 'null')";
-        break;
-      case Sql::kDate: untyped += "date(" + c + ") IS NOT " + c; break;
-      case Sql::kText: break;
-    }
-  }
-  if (!untyped.empty()) script += "SELECT count(*) FROM " + report.name + untyped + ";\n";
-  script += SelectRows(report, "rowid", [](const Column& column) {
-    if (column.type == Sql::kNumeric) {
-      return "CASE WHEN " + column.name + " IS NULL THEN '' ELSE printf('%.2f', " + column.name +
-             ") END";
-    }
-    return "coalesce(" + column.name + ", '')";
-  });
-  EXPECT_EQ(sqlite.Run(script), (untyped.empty() ? "" : "0\n") + report.rows);
+  EXPECT_EQ(ImportedIntoSqlite(sqlite, report, csv), SqliteRows(report));
   EXPECT_EQ(sqlite.Run(report.question), report.answer);
 }
 
-// PostgreSQL refuses a value its column's type can't read, and reads an empty unquoted field
-// as NULL: a date the program could not write must arrive as NULL, not as an empty text.
 TEST_P(TypedImport, IntoPostgresql) {
   const TypedReport& report = GetParam();
   TempDirectory dir;
   const std::string csv = ConvertedByProgram(dir, report);
   PostgresServer server(dir);
   ASSERT_TRUE(server.Started()) << server.Failure();
-
-  const std::string script =
-      "CREATE TABLE " + report.name + " (line serial, " + ColumnList(report, true) + ");\n" +
-      "\\copy " + report.name + " (" + ColumnList(report, false) + ") FROM '" + csv +
-      "' WITH (FORMAT csv)\n" + SelectRows(report, "line", [](const Column& column) {
-        switch (column.type) {
-          case Sql::kText: return "coalesce(" + column.name + ", '')";
-          case Sql::kInteger: return "coalesce(" + column.name + "::text, '')";
-          case Sql::kNumeric: return "coalesce(round(" + column.name + ", 2)::text, '')";
-          case Sql::kDate: return "coalesce(to_char(" + column.name + ", 'YYYY-MM-DD'), '')";
-        }
-        return column.name;
-      });
-  EXPECT_EQ(server.Run(script), report.rows);
+  EXPECT_EQ(ImportedIntoPostgresql(server, report, csv), report.rows);
   EXPECT_EQ(server.Run(report.question), report.answer);
 }
 
