@@ -94,6 +94,46 @@ BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, patterns_on, Phrases::kPatternsOn)
 BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, real_patterns, Phrases::kRealPatterns)
     ->Unit(benchmark::kMillisecond);
 
+// The ledger with row formats, each kind alone and all together, against BM_ConvertLedger
+// (no formats: the fast path): the dates written as ISO dates, the amounts read with ledger
+// sign letters, the invoice number cut by a pattern, the customer's name as printed up to the
+// end of its line.
+enum class Formats { kNone, kDates, kSignLetters, kPattern, kGroupAsPrinted, kAll };
+
+ConversionSettings FormatSettings(Formats formats) {
+  ConversionSettings s = LedgerSettings();
+  const bool all = formats == Formats::kAll;
+  if (all || formats == Formats::kDates) s.FieldTable().Row(1).format.date = DateOrder::kMdy;
+  if (all || formats == Formats::kSignLetters) {
+    s.FieldTable().Row(5).format.signs = SignLetters::kLedger;
+    s.FieldTable().Row(6).format.signs = SignLetters::kLedger;
+  }
+  if (all || formats == Formats::kPattern) {
+    s.FieldTable().Row(2).format.cut = CutMethod::kPattern;
+    s.FieldTable().Row(2).format.cut_text = "INV([0-9]+)";
+    s.FieldTable().Row(2).start = 1;
+    s.FieldTable().Row(2).length = 999;
+  }
+  if (all || formats == Formats::kGroupAsPrinted) {
+    s.GroupIdTable().Row(1).format.group_case = GroupCase::kAsPrinted;
+  }
+  return s;
+}
+
+void BM_ConvertLedgerFormats(benchmark::State& state, Formats formats) {
+  ConvertEachIteration(state, FormatSettings(formats), Ledger(true));
+}
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, none, Formats::kNone)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, dates, Formats::kDates)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, sign_letters, Formats::kSignLetters)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, pattern, Formats::kPattern)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, group_as_printed, Formats::kGroupAsPrinted)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, all, Formats::kAll)->Unit(benchmark::kMillisecond);
+
 void BM_ConvertOneLongLine(benchmark::State& state) {
   std::string line;
   GenerateOneLine(16u << 20, [&line](std::string_view bytes) { line.append(bytes); });
