@@ -144,8 +144,12 @@ ConversionSettings TextsInUtf8(const ConversionSettings& settings) {
       decode(row.text);
       decode(row.format.cut_text);
       decode(row.format.ends_at);
+      decode(row.format.join_text);
     }
   }
+  decode(decoded.records.start_text);
+  decode(decoded.records.continuation_text);
+  decode(decoded.records.wrap_mark);
   return decoded;
 }
 
@@ -238,10 +242,25 @@ std::optional<PatternError> BuildPlan(const ConversionSettings& given, Conversio
     if (CutsBeyondColumns(r.format)) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
   }
 
+  RecordLayoutAttempt records = MakeRecordLayout(settings, unicode);
+  if (records.error) return records.error;
+  plan.records = std::move(records.layout);
+  if (plan.records.on) {
+    for (const FieldColumn& field : plan.fields) {
+      plan.field_lines.push_back(FieldLinesOf(field_table.Row(field.row).format));
+    }
+  }
+
   // Words may lie anywhere on a line: cuts by words see this much of it.
   if (plan.options.words) plan.prefix_needed = std::max(plan.prefix_needed, kWordsReach);
   // A decoded line is tested again, phrases and triggers in all of it, as patterns are.
   if (unicode) plan.prefix_needed = std::max(plan.prefix_needed * 4, kPatternsReach);
+  if (plan.records.on) {
+    // A record keeps of each line what its cuts reach; its start and continuation texts and
+    // its wrap mark are looked for as far as patterns look.
+    plan.records.line_reach = std::max<size_t>(plan.prefix_needed, 1);
+    plan.prefix_needed = std::max(plan.prefix_needed, kPatternsReach);
+  }
 
   for (const Pattern& p : plan.patterns) {
     plan.longest_pattern = std::max(plan.longest_pattern, p.text.size());
@@ -294,7 +313,8 @@ std::optional<PatternError> FirstPatternError(const ConversionSettings& given) {
   // a text that is no pattern.
   StepScope scope(step::kConversion);
   try {
-    return CompiledPatterns(split.patterns).error;
+    if (std::optional<PatternError> error = CompiledPatterns(split.patterns).error) return error;
+    return MakeRecordLayout(settings, split.patterns.utf8).error;
   } catch (const SignalExit&) {
     throw;
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/record_layout.h"
 #include "formats/row_values.h"
 #include "patterns/line_patterns.h"
 #include "patterns/pattern_scanner.h"
@@ -78,6 +79,10 @@ struct ConversionPlan {
   ConversionSettings texts;
   // Each row's cut and format, compiled from `texts`: the values of rows that have a format.
   std::shared_ptr<const RowValues> row_values;
+  // How records lie over lines; off for one line a record. With it on, `field_lines` holds
+  // the lines of a record each field is cut from, one a field.
+  RecordLayout records;
+  std::vector<FieldLines> field_lines;
 
   // Some row of either table has a format: lines are written by the rules, each value found
   // first. Without one the conversion takes the paths it has always taken.
@@ -86,6 +91,8 @@ struct ConversionPlan {
   // around it, so the report is converted in one pass.
   bool Fills() const;
   bool FillsUp() const;
+  // Records span lines: a line's output waits for the lines after it.
+  bool HasRecords() const { return records.on; }
 
   // The first of the `triggered` group columns (bit k: column k) that can't be cut, or -1
   // when a line triggering them all is converted.
@@ -119,8 +126,9 @@ PlanAttempt TryMakeSharedPlan(const ConversionSettings& settings);
 // only one.
 uint64_t ConversionPlansMade();
 
-// The settings with their phrases, group id texts, field descriptions and the texts of row
-// formats (delimiters, patterns, ends-at characters), kept in the report's
+// The settings with their phrases, group id texts, field descriptions, the texts of row
+// formats (delimiters, patterns, ends-at characters, join texts) and of the record layout
+// (start, continuation, wrap mark), kept in the report's
 // code page, decoded into UTF-8 as the report's lines are; the same settings with bytes as
 // they are.
 ConversionSettings TextsInUtf8(const ConversionSettings& settings);

@@ -54,8 +54,25 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
     held_.resize(kFillUpReach + 1);
     for (HeldLine& held : held_) held.pieces.resize(writers_.size());
   }
+  records_ = plan_.HasRecords();
+  if (records_) {
+    record_matcher_ = std::make_unique<RecordMatcher>(plan_.records);
+    record_reach_ = plan_.records.line_reach;
+    joined_.resize(writers_.size());
+    requoted_.resize(writers_.size());
+    for (size_t k = 0; k < writers_.size(); ++k) {
+      const FieldLines& lines = plan_.field_lines[k];
+      // A value that holds line feeds is written in double quotes, whatever its type, so that
+      // the output line stays one record; a number has no line feed.
+      if (lines.choice == LineChoice::kJoinedFrom && lines.join.find('\n') != std::string::npos &&
+          writers_[k].type != kTypeNumeric && writers_[k].type != kTypeCharacter) {
+        lf_quoted_ |= uint32_t{1} << k;
+      }
+    }
+  }
   // Rows with a format are written by the rules; a description without one keeps its writer.
-  if (plan_.options.DecidesOverWholeLines() || formats) {
+  // Records are put together from their lines first.
+  if (plan_.options.DecidesOverWholeLines() || formats || records_) {
     apply_ = &LineBuilder::ApplyByRules;
     return;
   }
@@ -190,7 +207,7 @@ void LineBuilder::FindFieldValue(std::string_view line, size_t k, uint32_t& wait
   std::string_view value;
   if (field.formatted) {
     RowValue& found = field_values_[k];
-    plan_.row_values->ValueInto(kFieldTable, field.row, line, found);
+    plan_.row_values->ValueInto(kFieldTable, field.row, line, columns_, found);
     cut = found.cut;
     value = found.written;
     verbatim_ |= bit;
@@ -201,6 +218,13 @@ void LineBuilder::FindFieldValue(std::string_view line, size_t k, uint32_t& wait
     value = cut;
     verbatim_ &= ~bit;
   }
+  TakeFieldValue(k, cut, value, waits, gives);
+}
+
+void LineBuilder::TakeFieldValue(size_t k, std::string_view cut, std::string_view value,
+                                 uint32_t& waits, uint32_t& gives) {
+  const FieldWriter& field = writers_[k];
+  const auto bit = uint32_t{1} << k;
   switch (field.fill) {
     case FieldFill::kNoFill:
       break;
@@ -227,7 +251,8 @@ void LineBuilder::FindFieldValue(std::string_view line, size_t k, uint32_t& wait
 
 char* LineBuilder::WriteFound(char* at, size_t k) const {
   if ((verbatim_ >> k) & 1u) return CopyBytes(at, line_values_[k]);
-  return WriteFormatted(at, line_values_[k], writers_[k].type, plan_.options);
+  const int16_t type = ((lf_quoted_ >> k) & 1u) != 0 ? kTypeCharacter : writers_[k].type;
+  return WriteFormatted(at, line_values_[k], type, plan_.options);
 }
 
 void LineBuilder::WriteFoundLine(OutputBuffer& out) {
@@ -243,11 +268,19 @@ void LineBuilder::WriteFoundLine(OutputBuffer& out) {
   }
   at[-1] = '\r';  // in place of the comma after the last field
   *at++ = '\n';
+  const size_t size = static_cast<size_t>(at - out.data()) - out.size();
   out.CommitUpTo(at);
+  if (records_) {
+    ReleasedLine written;
+    written.size = size;
+    written.record = record_shape_;
+    released_.push_back(written);
+  }
 }
 
 bool LineBuilder::ApplyByRules(std::string_view line, const LineFacts& facts, OutputBuffer& out,
                                const char* /*readable_end*/) {
+  if (records_) return ApplyRecordLine(line, facts, out);
   if (fills_up_) {
     released_.clear();
     held_last_ = false;
@@ -313,6 +346,7 @@ void LineBuilder::ApplyWaiting(uint32_t waits, uint32_t gives, OutputBuffer& out
   }
   held.waiting = held.waited = waits;
   held.index = line_index_;
+  held.record = record_shape_;
   held_last_ = true;
 }
 
@@ -335,6 +369,7 @@ void LineBuilder::ReleaseFirst(OutputBuffer& out, FillUpEnd end) {
   released.size = static_cast<size_t>(at - begin);
   released.unfilled = held.waiting;
   released.end = held.waiting != 0 ? end : FillUpEnd::kFilled;
+  released.record = held.record;
   released_.push_back(released);
   held_first_ = (held_first_ + 1) % held_.size();
   --held_count_;
@@ -437,6 +472,197 @@ void LineBuilder::RebuildGroupPart() {
   }
   group_size_ = group_part_.size();
   group_part_.append(kValueOverwrite, '\0');
+}
+
+bool LineBuilder::ApplyRecordLine(std::string_view line, const LineFacts& facts,
+                                  OutputBuffer& out) {
+  released_.clear();
+  held_last_ = false;
+  record_note_ = RecordNote{};
+  if (!facts.printable || facts.excluded) {
+    // Inside a record, neither ending it nor counted.
+    record_note_.record = record_open_ ? records_started_ : 0;
+    return false;
+  }
+  if (facts.triggered != 0) {
+    // The record before a group id line ends there; the values it sets apply to the next one.
+    record_note_.ended_record = record_open_;
+    EndRecord(out);
+    dropping_ = after_wrap_ = false;
+    while (held_count_ != 0) ReleaseFirst(out, FillUpEnd::kGroupLine);
+    TakeGroupValues(line, facts.triggered);
+    for (std::string& value : remembered_) value.clear();
+    if (!plan_.options.group_data) return false;
+    // Written as data too: a record of its own line.
+    OpenRecord(line);
+    EndRecord(out);
+    return !writers_.empty();
+  }
+  const LineRole role = record_matcher_->RoleOf(line, columns_ != nullptr, after_wrap_);
+  after_wrap_ = record_matcher_->EndsWithWrapMark(line);
+  switch (role) {
+    case LineRole::kStart:
+      record_note_.ended_record = record_open_;
+      EndRecord(out);
+      OpenRecord(line);
+      return !writers_.empty();
+    case LineRole::kNeither:
+      record_note_.ended_record = record_open_;
+      EndRecord(out);
+      dropping_ = false;
+      record_note_.finding = RecordFinding::kNeitherLine;
+      return false;
+    case LineRole::kContinuation:
+      break;
+  }
+  if (!record_open_) {
+    record_note_.finding = dropping_ ? RecordFinding::kBeyondLimit : RecordFinding::kBeforeStart;
+    return false;
+  }
+  if (record_size_ >= plan_.records.line_limit) {
+    // The record is written as it stands, and its further lines are dropped up to the next
+    // start: a wrong description never swallows the report into one record.
+    record_shape_.cut = true;
+    ++records_cut_;
+    record_note_.ended_record = true;
+    record_note_.finding = RecordFinding::kBeyondLimit;
+    EndRecord(out);
+    dropping_ = true;
+    return false;
+  }
+  HoldRecordLine(line);
+  record_note_.record = records_started_;
+  record_note_.line = static_cast<int>(record_size_);
+  return false;
+}
+
+void LineBuilder::OpenRecord(std::string_view line) {
+  ++records_started_;
+  record_open_ = true;
+  dropping_ = false;
+  record_size_ = 0;
+  record_shape_ = RecordShape{};
+  HoldRecordLine(line);
+  record_note_.record = records_started_;
+  record_note_.line = 1;
+}
+
+void LineBuilder::HoldRecordLine(std::string_view line) {
+  if (record_lines_.size() == record_size_) {
+    record_lines_.emplace_back();
+    record_columns_.emplace_back();
+    record_decoded_.push_back(false);
+  }
+  // No cut reaches past record_reach_ bytes: a line is kept up to there.
+  record_lines_[record_size_].assign(line.substr(0, std::min(line.size(), record_reach_)));
+  record_decoded_[record_size_] = columns_ != nullptr;
+  if (columns_ != nullptr) record_columns_[record_size_].Measure(record_lines_[record_size_]);
+  ++record_size_;
+}
+
+void LineBuilder::FindRecordValue(size_t k, uint32_t& waits, uint32_t& gives) {
+  const FieldLines& lines = plan_.field_lines[k];
+  const FieldWriter& field = writers_[k];
+  const auto bit = uint32_t{1} << k;
+  // A line of the record as the cuts see it: its columns when it was decoded.
+  const auto use_line = [this](size_t index) -> std::string_view {
+    columns_ = record_decoded_[index] ? &record_columns_[index] : nullptr;
+    return record_lines_[index];
+  };
+  if (lines.choice != LineChoice::kJoinedFrom) {
+    const size_t index = lines.choice == LineChoice::kLast ? record_size_ - 1 : lines.line - 1;
+    if (index < record_size_) {
+      FindFieldValue(use_line(index), k, waits, gives);
+    } else {
+      // The record has no such line: the field is empty, as for a blank value.
+      record_shape_.missing |= bit;
+      columns_ = nullptr;
+      FindFieldValue({}, k, waits, gives);
+    }
+    columns_ = nullptr;
+    return;
+  }
+  std::string& joined = joined_[k];
+  joined.clear();
+  if (lines.line > record_size_) record_shape_.missing |= bit;
+  const std::string_view wrap_mark = plan_.records.wrap_mark;
+  for (size_t index = lines.line - 1; index < record_size_; ++index) {
+    const std::string_view line = use_line(index);
+    std::string_view piece;
+    if (field.formatted) {
+      plan_.row_values->ValueInto(kFieldTable, field.row, line, columns_, field_values_[k]);
+      piece = field_values_[k].cut;
+    } else {
+      piece = TrimSpaces(plan_.options.words
+                             ? CutWords(line, static_cast<int>(field.offset + 1),
+                                        static_cast<int>(field.length))
+                             : Cut(line, field.offset, field.length));
+    }
+    // The wrap mark says where a line goes on; it is no part of the value.
+    if (!wrap_mark.empty() && piece.ends_with(wrap_mark)) {
+      piece = TrimSpaces(piece.substr(0, piece.size() - wrap_mark.size()));
+    }
+    if (piece.empty()) continue;
+    if (!joined.empty()) joined.append(lines.join);
+    joined.append(piece);
+  }
+  columns_ = nullptr;
+  if (!field.formatted) {
+    verbatim_ &= ~bit;
+    TakeFieldValue(k, joined, joined, waits, gives);
+    return;
+  }
+  RowValue& found = field_values_[k];
+  found.cut.assign(joined);
+  found.fault = FormatFault::kNone;
+  plan_.row_values->WriteCut(kFieldTable, field.row, found);
+  std::string_view written = found.written;
+  if (((lf_quoted_ >> k) & 1u) != 0 && written.find('\n') != std::string_view::npos) {
+    std::string& quoted = requoted_[k];
+    quoted.resize(2 * written.size() + 2);
+    quoted.resize(static_cast<size_t>(
+        WriteFormatted(quoted.data(), written, kTypeCharacter, plan_.options) - quoted.data()));
+    written = quoted;
+  }
+  verbatim_ |= bit;
+  TakeFieldValue(k, found.cut, written, waits, gives);
+}
+
+void LineBuilder::EndRecord(OutputBuffer& out) {
+  if (!record_open_) return;
+  record_open_ = false;
+  record_shape_.lines = static_cast<int>(record_size_);
+  if (writers_.empty()) return;
+  if (fills_up_) {
+    // Values fill up from at most kFillUpReach records below.
+    ++line_index_;
+    while (held_count_ != 0 && line_index_ - HeldAt(0).index > kFillUpReach) {
+      ReleaseFirst(out, FillUpEnd::kBound);
+      ReleaseReady(out);
+    }
+  }
+  uint32_t waits = 0;
+  uint32_t gives = 0;
+  for (size_t k = 0; k < writers_.size(); ++k) FindRecordValue(k, waits, gives);
+  if (fills_up_ && (held_count_ != 0 || waits != 0)) {
+    ApplyWaiting(waits, gives, out);
+  } else {
+    WriteFoundLine(out);
+  }
+}
+
+void LineBuilder::EndReport(OutputBuffer& out) {
+  released_.clear();
+  held_last_ = false;
+  EndRecord(out);
+  while (held_count_ != 0) ReleaseFirst(out, FillUpEnd::kReportEnd);
+}
+
+void LineBuilder::EndBeforeGroupLine(OutputBuffer& out) {
+  released_.clear();
+  held_last_ = false;
+  EndRecord(out);
+  while (held_count_ != 0) ReleaseFirst(out, FillUpEnd::kGroupLine);
 }
 
 }  // namespace colsift

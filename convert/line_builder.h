@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "convert/conversion_plan.h"
+#include "convert/record_finding.h"
+#include "convert/record_layout.h"
 #include "text/line_columns.h"
 #include "kernels/line_writer.h"
 #include "convert/output_buffer.h"
@@ -43,11 +46,30 @@ enum class FillUpEnd : uint8_t {
   kReportEnd,  // the report (or the run) ended first
 };
 
-// A line the builder held, back in the output.
+// What a record over several lines held when it was written.
+struct RecordShape {
+  int lines = 0;         // its data lines
+  uint32_t missing = 0;  // bit k: field k's line was not in it, and the field was written empty
+  bool cut = false;      // it reached its line limit with more lines to come
+};
+
+// A line the builder held, back in the output; when records span lines, every record written.
 struct ReleasedLine {
   size_t size = 0;        // its bytes in the output, CR LF included
   uint32_t unfilled = 0;  // bit k: field k waited and was written empty
   FillUpEnd end = FillUpEnd::kFilled;  // why, when `unfilled` is not 0
+  RecordShape record;
+};
+
+// What the record rules made of the line of the last Apply, when records span lines.
+struct RecordNote {
+  // The record the line belongs to (1-based, in the order records start); for a blank or
+  // excluded line, the record open at it, which it belongs to only if a line of that record
+  // comes after it; 0 for none.
+  uint64_t record = 0;
+  int line = 0;  // its line within the record, 0 for a line not counted
+  RecordFinding finding = RecordFinding::kNone;
+  bool ended_record = false;  // the line ended the record open before it
 };
 
 // Turns scanned lines into delimited lines. Holds the group values, and with fill-down the
@@ -114,6 +136,23 @@ class LineBuilder {
   // Appends every held line, the values still awaited written empty for `end`.
   void EndWaits(OutputBuffer& out, FillUpEnd end);
 
+  // When records span lines (the plan's records are on), a data line is held as a line of
+  // its record, which is appended once it ends: at the next start, a group id line, a line
+  // that is neither start nor continuation, past its line limit or at EndReport. Apply
+  // returns true for a record's start line (the record will be written), false for its other
+  // lines; Released() lists every record the call appended, in order.
+  // What the record rules made of the last Apply's line.
+  const RecordNote& LastRecordNote() const { return record_note_; }
+  bool RecordOpen() const { return record_open_; }
+  // At the end of the report: appends the open record and then every held line, as
+  // EndWaits(kReportEnd); Released() lists them.
+  void EndReport(OutputBuffer& out);
+  // Before a group id line that stops the conversion: appends the open record, then every
+  // held line as a group id line ends their wait; Released() lists them.
+  void EndBeforeGroupLine(OutputBuffer& out);
+  // The records cut at their line limit so far.
+  uint64_t RecordsCut() const { return records_cut_; }
+
  private:
   void TakeGroupValues(std::string_view line, uint16_t triggered);
   // The cut of `length` columns from the 0-based column `offset`: bytes, or the columns_ of a
@@ -146,6 +185,19 @@ class LineBuilder {
   // the word option and the field's fill; sets its bit in `waits` for a blank value that
   // fills up, in `gives` for a value that fills the lines waiting for it.
   void FindFieldValue(std::string_view line, size_t k, uint32_t& waits, uint32_t& gives);
+  // The fill of field `k` for its value as cut (`cut`) and as written (`value`): sets
+  // line_values_[k], and `waits` and `gives` as FindFieldValue does.
+  void TakeFieldValue(size_t k, std::string_view cut, std::string_view value, uint32_t& waits,
+                      uint32_t& gives);
+  // Apply under records over several lines.
+  bool ApplyRecordLine(std::string_view line, const LineFacts& facts, OutputBuffer& out);
+  void OpenRecord(std::string_view line);
+  void HoldRecordLine(std::string_view line);
+  // Appends the open record (or holds it for values below); nothing when none is open.
+  void EndRecord(OutputBuffer& out);
+  // Finds the value of field `k` of the record held: from its line, its last line or the
+  // lines joined.
+  void FindRecordValue(size_t k, uint32_t& waits, uint32_t& gives);
   // Writes field `k` of the current line as line_values_ holds it.
   char* WriteFound(char* at, size_t k) const;
   // Appends the current line as line_values_ holds it.
@@ -159,6 +211,7 @@ class LineBuilder {
     uint32_t waiting = 0;             // bit k: field k waits for a value
     uint32_t waited = 0;              // bit k: field k waited
     uint64_t index = 0;               // the line's count
+    RecordShape record;               // when records span lines
   };
   HeldLine& HeldAt(size_t k) { return held_[(held_first_ + k) % held_.size()]; }
   void ReleaseFirst(OutputBuffer& out, FillUpEnd end);
@@ -216,6 +269,25 @@ class LineBuilder {
   bool held_last_ = false;
   std::vector<ReleasedLine> released_;
   std::string piece_;  // a value written for a held line
+  // Records over several lines: the rules, the data lines of the open record (as far as any
+  // cut reaches) and their columns when decoded, kept from record to record.
+  bool records_ = false;
+  std::unique_ptr<RecordMatcher> record_matcher_;
+  std::vector<std::string> record_lines_;
+  std::vector<LineColumns> record_columns_;
+  std::vector<bool> record_decoded_;
+  size_t record_size_ = 0;
+  size_t record_reach_ = 0;   // the bytes of a line a record keeps
+  bool record_open_ = false;
+  bool dropping_ = false;     // the record before reached its limit: continuations are dropped
+  bool after_wrap_ = false;   // the last data line ended with the wrap mark
+  uint64_t records_started_ = 0;
+  uint64_t records_cut_ = 0;
+  RecordShape record_shape_;  // of the record being written
+  RecordNote record_note_;
+  std::vector<std::string> joined_;   // a joined value of each field
+  std::vector<std::string> requoted_;  // a formatted value with a line feed, quoted
+  uint32_t lf_quoted_ = 0;  // bit k: field k's line feeds are written inside double quotes
   GroupValues values_;
   uint16_t groups_set_ = 0;
   // The formatted group columns, each followed by a comma, then kValueOverwrite bytes of

@@ -372,6 +372,7 @@ ConversionCounts ChunkBoard::WriteInOrder(ByteSink& sink, const ProgressFn& prog
     }
     total.lines_read += chunk.counts.lines_read;
     total.lines_written += chunk.counts.lines_written;
+    total.records_cut += chunk.counts.records_cut;
     ++first_index_;
     lock.unlock();
     slot_free_.notify_one();

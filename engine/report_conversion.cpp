@@ -37,8 +37,10 @@ ConversionCounts Convert(const SharedPlan& conversion, ByteSource& source, ByteS
                          size_t requested_threads) {
   const ConversionOptions& options = conversion->options;
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
-  // filled from the lines above or below make every line depend on the others: one pass.
+  // filled from the lines above or below make every line depend on the others: one pass. So do
+  // records over several lines, whose starts may depend on the lines before them.
   if (source.CanReadAt() && source.SizeHint() > 0 && !conversion->Fills() &&
+      !conversion->HasRecords() &&
       !StartsAsUtf16(options, source)) {
     const auto size = static_cast<uint64_t>(source.SizeHint());
     ParallelPlan plan;

@@ -100,6 +100,7 @@ ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
 }
 
 void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const ProgressFn& progress) {
+  const uint64_t cut_before = builder_.RecordsCut();
   try {
     ReadAll(source, sink, progress);
   } catch (const RunError&) {
@@ -109,14 +110,27 @@ void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const Progress
       WriteOutput(sink);
       sink.Flush();
     }
+    counts_.records_cut = builder_.RecordsCut() - cut_before;
     throw;
   }
   EndInput();
+  counts_.records_cut = builder_.RecordsCut() - cut_before;
   WriteOutput(sink);
   sink.Flush();
 }
 
 void StreamConverter::EndInput() {
+  if (plan_.HasRecords()) {
+    // The last record ends with the report.
+    const size_t before = output_.size();
+    builder_.EndReport(output_);
+    if (observer_ != nullptr) {
+      CloseRecord();
+      TakeRecords(before);
+      DeliverReady();
+    }
+    return;
+  }
   if (builder_.Holding() == 0) return;
   const size_t before = output_.size();
   builder_.EndWaits(output_, FillUpEnd::kReportEnd);
@@ -338,7 +352,14 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
   if (decision.kind == LineKind::kTrigger) {
     // Asked of the plan before the builder would refuse the line.
     if (const int column = plan_.FirstUncutGroup(facts.triggered); column >= 0) {
-      if (builder_.Holding() != 0) {
+      if (plan_.HasRecords()) {
+        // The record before the group id line is written before the run stops.
+        const size_t before = output_.size();
+        builder_.EndBeforeGroupLine(output_);
+        CloseRecord();
+        TakeRecords(before);
+        DeliverReady();
+      } else if (builder_.Holding() != 0) {
         // The group id line ends the wait of the lines above before it stops the run.
         const size_t before = output_.size();
         builder_.EndWaits(output_, FillUpEnd::kGroupLine);
@@ -352,6 +373,7 @@ bool StreamConverter::Observed(std::string_view line, const LineFacts& facts,
       throw ConversionStopped{};
     }
   }
+  if (plan_.HasRecords()) return ObserveRecordLine(decision, facts, readable_end);
   const size_t before = output_.size();
   decision.wrote = decoded_line_ ? builder_.ApplyColumns(line, columns_, facts, output_)
                                  : builder_.Apply(line, facts, output_, readable_end);
@@ -422,6 +444,64 @@ void StreamConverter::ObserveInOrder(LineDecision& decision, size_t before) {
   kept.decision.wrote = kept.awaiting;  // a held line is written, later
   kept.values = builder_.Values();
   kept.filled = builder_.Filled();
+}
+
+bool StreamConverter::ObserveRecordLine(LineDecision& decision, const LineFacts& facts,
+                                        const char* readable_end) {
+  const std::string_view line = decision.seen;
+  const size_t before = output_.size();
+  const bool starts = decoded_line_ ? builder_.ApplyColumns(line, columns_, facts, output_)
+                                    : builder_.Apply(line, facts, output_, readable_end);
+  const RecordNote& note = builder_.LastRecordNote();
+  if (note.ended_record) CloseRecord();
+  decision.record = note.record;
+  decision.record_line = note.line;
+  decision.record_finding = note.finding;
+  if (note.line > 0) {
+    open_record_ = note.record;
+    open_record_last_ = decision.number;
+  }
+  PendingDecision& kept = pending_.emplace_back();
+  kept.seen.assign(line);
+  kept.decision = decision;
+  kept.decision.wrote = false;
+  // A start line waits for its record's line; the others go with it, in order.
+  kept.awaiting = starts;
+  kept.values = builder_.Values();
+  kept.filled = builder_.Filled();
+  TakeRecords(before);
+  DeliverReady();
+  return starts;
+}
+
+void StreamConverter::CloseRecord() {
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    LineDecision& kept = it->decision;
+    if (kept.number <= open_record_last_ || kept.record != open_record_) break;
+    if (kept.record_line == 0) kept.record = 0;
+  }
+}
+
+void StreamConverter::TakeRecords(size_t before) {
+  size_t at = before;
+  auto waiting = pending_.begin();
+  for (const ReleasedLine& record : builder_.Released()) {
+    // Records are written in the order they started.
+    waiting = std::find_if(waiting, pending_.end(),
+                           [](const PendingDecision& p) { return p.awaiting; });
+    if (waiting == pending_.end()) break;
+    constexpr size_t kLineEnd = 2;  // CR LF
+    waiting->written.assign(output_.data() + at, record.size - kLineEnd);
+    LineDecision& start = waiting->decision;
+    start.wrote = true;
+    start.unfilled = record.unfilled;
+    start.unfilled_by = record.end;
+    start.record_lines = record.record.lines;
+    start.missing_lines = record.record.missing;
+    start.record_cut = record.record.cut;
+    waiting->awaiting = false;
+    at += record.size;
+  }
 }
 
 }  // namespace colsift

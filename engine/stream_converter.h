@@ -89,6 +89,15 @@ class StreamConverter {
   // The decisions of the lines the builder has just written from `before` in output_.
   void TakeReleased(size_t before);
   void DeliverReady();
+  // Observed when records span lines: the decision is kept until its record is written.
+  bool ObserveRecordLine(LineDecision& decision, const LineFacts& facts,
+                         const char* readable_end);
+  // The records the builder has just written from `before` in output_, to the start lines
+  // that wait for them.
+  void TakeRecords(size_t before);
+  // The record open has ended: the blank and excluded lines kept after its last line belong
+  // to no record.
+  void CloseRecord();
 
   SharedPlan shared_plan_;       // keeps plan_ alive
   const ConversionPlan& plan_;
@@ -131,6 +140,9 @@ class StreamConverter {
     bool awaiting = false;  // its line is held by the builder
   };
   std::deque<PendingDecision> pending_;
+  // When records span lines: the record whose lines were seen last, and its last line's number.
+  uint64_t open_record_ = 0;
+  uint64_t open_record_last_ = 0;
 };
 
 }  // namespace colsift

@@ -338,6 +338,15 @@ void RowValues::ValueInto(int table, int row, std::string_view seen, const LineC
     value.cut.assign(cut);
   }
 
+  WriteCut(table, row, value);
+}
+
+void RowValues::WriteCut(int table, int row, RowValue& value) const {
+  const Compiled& compiled = *compiled_;
+  const CompiledRow& r =
+      compiled.rows.at(static_cast<size_t>(table)).at(static_cast<size_t>(row - 1));
+  const bool utf8 = compiled.utf8;
+  value.written.clear();
   // Written by its type, a group value in its case.
   std::string_view source = value.cut;
   if (r.upper) {

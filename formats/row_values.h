@@ -64,6 +64,9 @@ class RowValues {
   // null, the line is measured here when Start and Length must count its columns.
   void ValueInto(int table, int row, std::string_view seen, const LineColumns* columns,
                  RowValue& value) const;
+  // Writes `value.cut`, a value put together from pieces of several lines, into
+  // `value.written` as the row's format writes the value it cuts (a date's fault set).
+  void WriteCut(int table, int row, RowValue& value) const;
 
  private:
   struct Compiled;

@@ -1,6 +1,8 @@
 #include "tests/convert/reference_model.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <array>
 #include <vector>
 
@@ -249,12 +251,63 @@ Fill FillOf(const TableRow& row, const ConversionOptions& options) {
   return options.fill_down ? Fill::kDown : Fill::kNone;
 }
 
-// A data line on its way out: its values found, those that fill up maybe still blank.
+// A data line (or a record) on its way out: its values found, those that fill up maybe still
+// blank.
 struct OutputLine {
-  size_t line_number = 0;  // in the report, 1-based
+  size_t line_number = 0;  // in the report, 1-based; a record's start line
+  size_t ordinal = 0;      // records over several lines: the record's count
   std::string groups;      // the group part, written
   std::vector<std::string> values;  // one a field row in use, as cut (filled down)
 };
+
+// A record over several lines, its data lines as seen, while it is read.
+struct OpenRecord {
+  size_t line_number = 0;
+  std::vector<std::string> lines;
+};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The value of field row `r` in a record: cut from one of its lines, or from lines joined.
+std::string RecordValue(const TableRow& r, const OpenRecord& record, const RecordLines& layout,
+                        const ConversionOptions& options,
+                        const std::function<std::string(const std::string&)>& cut_of) {
+  const size_t count = record.lines.size();
+  const size_t line = static_cast<size_t>(r.format.record_line);
+  switch (r.format.line_choice) {
+    case LineChoice::kLine:
+      return line <= count ? Text(cut_of(record.lines[line - 1]), options) : "";
+    case LineChoice::kLast:
+      return Text(cut_of(record.lines[count - 1]), options);
+    case LineChoice::kJoinedFrom:
+      break;
+  }
+  std::string join;
+  switch (r.format.join) {
+    case JoinKind::kBlank: join = " "; break;
+    case JoinKind::kNothing: break;
+    case JoinKind::kLineFeed: join = "\n"; break;
+    case JoinKind::kText: join = Text(r.format.join_text, options); break;
+  }
+  const std::string wrap_mark = layout.continuation == ContinuationRule::kAfterWrapMark
+                                    ? Trim(layout.wrap_mark)
+                                    : "";
+  std::string joined;
+  bool any = false;
+  for (size_t k = line; k <= count; ++k) {
+    std::string piece = cut_of(record.lines[k - 1]);
+    if (!wrap_mark.empty() && EndsWith(piece, wrap_mark)) {
+      piece = Trim(piece.substr(0, piece.size() - wrap_mark.size()));
+    }
+    if (piece.empty()) continue;
+    if (any) joined += join;
+    joined += Text(piece, options);
+    any = true;
+  }
+  return joined;
+}
 
 }  // namespace
 
@@ -277,6 +330,55 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
   }
   std::vector<OutputLine> written;
   std::vector<size_t> group_lines;  // the numbers of the lines that trigger a group row
+
+  // Records over several lines: the record read, and what the lines before left.
+  const RecordLines& layout = settings.records;
+  const bool records = layout.IsOn();
+  const std::string start_text = UpperText(Trim(layout.start_text), options);
+  const ContinuationRule rule = layout.EffectiveContinuation();
+  const std::string continuation_text = UpperText(Trim(layout.continuation_text), options);
+  const std::string wrap_mark = Trim(layout.wrap_mark);
+  const size_t line_limit = static_cast<size_t>(std::clamp(layout.line_limit, 2, 9999));
+  std::optional<OpenRecord> record;
+  bool after_wrap_mark = false;
+  size_t records_written = 0;
+  const auto group_part = [&] {
+    std::string groups;
+    for (int row = 1; row <= 10; ++row) {
+      const TableRow& r = settings.GroupIdTable().Row(row);
+      if (!Trim(r.text).empty()) {
+        groups += Format(group_values[static_cast<size_t>(row)], r.type, options) + ",";
+      }
+    }
+    return groups;
+  };
+  // The record read goes out as one line, its blank values filled down.
+  const auto end_record = [&] {
+    if (!record) return;
+    if (!field_rows.empty()) {
+      OutputLine out_line;
+      out_line.line_number = record->line_number;
+      out_line.ordinal = ++records_written;
+      for (const int row : field_rows) {
+        const TableRow& r = settings.FieldTable().Row(row);
+        std::string value = RecordValue(r, *record, layout, options, [&](const std::string& line) {
+          return Trim(cut(line, r.start, r.length));
+        });
+        if (FillOf(r, options) == Fill::kDown) {
+          std::string& kept = remembered[static_cast<size_t>(row)];
+          if (value.empty() || value == "\"" || value == "''" || Upper(value) == "DITTO") {
+            value = kept;
+          } else {
+            kept = value;
+          }
+        }
+        out_line.values.push_back(value);
+      }
+      out_line.groups = group_part();
+      written.push_back(std::move(out_line));
+    }
+    record.reset();
+  };
   size_t line_number = 0;
   for (const std::string& read : SplitLines(data, !source_fails)) {
     ++line_number;
@@ -301,7 +403,12 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       const TableRow& r = settings.GroupIdTable().Row(row);
       const std::string trigger = UpperText(Trim(r.text), options);
       if (trigger.empty() || upper.find(trigger) == std::string::npos) continue;
-      if (!triggered) group_lines.push_back(line_number);
+      if (!triggered) {
+        group_lines.push_back(line_number);
+        // A group id line ends the record before it.
+        end_record();
+        after_wrap_mark = false;
+      }
       if (r.start < 1 || r.length < 0) {
         outcome.error_number = err::kIllegalFunctionCall;
         break;
@@ -324,6 +431,36 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
     if (triggered) {
       for (std::string& value : remembered) value.clear();
       if (!options.group_data) continue;
+    }
+    if (records) {
+      if (triggered) {
+        // Written as data too: a record of its own line.
+        record = OpenRecord{line_number, {line}};
+        end_record();
+        continue;
+      }
+      const bool starts = !start_text.empty() && upper.find(start_text) != std::string::npos;
+      bool continues = false;
+      if (rule == ContinuationRule::kMarked) {
+        continues = !continuation_text.empty() && upper.find(continuation_text) != std::string::npos;
+      } else if (rule == ContinuationRule::kAfterWrapMark) {
+        continues = after_wrap_mark;
+      } else if (rule == ContinuationRule::kNotStart) {
+        continues = !start_text.empty();
+      }
+      after_wrap_mark = rule == ContinuationRule::kAfterWrapMark && !wrap_mark.empty() &&
+                        EndsWith(Trim(line), wrap_mark);
+      if (starts || (!continues && start_text.empty())) {
+        end_record();
+        record = OpenRecord{line_number, {line}};
+      } else if (!continues) {
+        end_record();  // neither: dropped
+      } else if (record && record->lines.size() == line_limit) {
+        end_record();  // cut at the limit; its further continuations find no record
+      } else if (record) {
+        record->lines.push_back(line);
+      }
+      continue;
     }
     if (field_rows.empty()) continue;
 
@@ -351,6 +488,7 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
     }
     written.push_back(std::move(out_line));
   }
+  end_record();
   if (outcome.error_number == 0 && source_fails) outcome.error_number = err::kDeviceIoError;
 
   // A blank value that fills up takes the next value of its field below it, when that is at
@@ -367,7 +505,9 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
       std::string value = written[i].values[k];
       if (FillOf(r, options) == Fill::kUp && value.empty()) {
         for (size_t j = i + 1; j < written.size(); ++j) {
-          if (written[j].line_number - written[i].line_number > kFillUpLines ||
+          const size_t distance = records ? written[j].ordinal - written[i].ordinal
+                                          : written[j].line_number - written[i].line_number;
+          if (distance > kFillUpLines ||
               group_line_between(written[i].line_number, written[j].line_number)) {
             break;
           }
@@ -378,7 +518,13 @@ ModelOutcome ModelConvert(const ConversionSettings& settings, const std::string&
         }
       }
       if (k > 0) fields += ",";
-      fields += Format(value, r.type, options);
+      // A value joined by line feeds is written in double quotes, a number aside.
+      const bool line_feeds =
+          r.format.join == JoinKind::kLineFeed ||
+          (r.format.join == JoinKind::kText && r.format.join_text.find('\n') != std::string::npos);
+      const bool quoted = records && r.format.line_choice == LineChoice::kJoinedFrom &&
+                          line_feeds && r.type != kTypeNumeric;
+      fields += Format(value, quoted ? kTypeCharacter : r.type, options);
     }
     out += written[i].groups + fields + "\r\n";
   }

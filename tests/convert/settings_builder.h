@@ -43,6 +43,33 @@ class Settings {
     return *this;
   }
 
+  // Records over several lines: a start text, a continuation rule and its text or wrap mark.
+  Settings& Records(std::string start, ContinuationRule rule = ContinuationRule::kNone,
+                    std::string text = {}, int line_limit = kDefaultRecordLineLimit) {
+    RecordLines& records = settings_.records;
+    records.start_text = std::move(start);
+    records.continuation = rule;
+    if (rule == ContinuationRule::kAfterWrapMark) {
+      records.wrap_mark = std::move(text);
+    } else {
+      records.continuation_text = std::move(text);
+    }
+    records.line_limit = line_limit;
+    return *this;
+  }
+  // The record line the last field row filled is cut from, and what joins lines taken together.
+  Settings& FromLine(LineChoice choice, int line = 1, JoinKind join = JoinKind::kBlank,
+                     std::string join_text = {}) {
+    RowFormat& format = settings_.FieldTable().Row(fields_).format;
+    format.line_choice = choice;
+    format.record_line = line;
+    format.join = join;
+    format.join_text = std::move(join_text);
+    return *this;
+  }
+  // The format of the last field row filled.
+  RowFormat& LastFieldFormat() { return settings_.FieldTable().Row(fields_).format; }
+
   const ConversionSettings& Get() const { return settings_; }
   operator const ConversionSettings&() const { return settings_; }  // NOLINT: reads as intent
 
