@@ -67,6 +67,8 @@ LineBuilder::LineBuilder(const ConversionPlan& plan, VectorLevel widest) : plan_
       if (lines.choice == LineChoice::kJoinedFrom && lines.join.find('\n') != std::string::npos &&
           writers_[k].type != kTypeNumeric && writers_[k].type != kTypeCharacter) {
         lf_quoted_ |= uint32_t{1} << k;
+        // A row with a format keeps its values as written: quoted, its blank one too.
+        if (writers_[k].formatted) blank_fields_[k] = "\"\"";
       }
     }
   }
@@ -617,7 +619,7 @@ void LineBuilder::FindRecordValue(size_t k, uint32_t& waits, uint32_t& gives) {
   found.fault = FormatFault::kNone;
   plan_.row_values->WriteCut(kFieldTable, field.row, found);
   std::string_view written = found.written;
-  if (((lf_quoted_ >> k) & 1u) != 0 && written.find('\n') != std::string_view::npos) {
+  if (((lf_quoted_ >> k) & 1u) != 0) {
     std::string& quoted = requoted_[k];
     quoted.resize(2 * written.size() + 2);
     quoted.resize(static_cast<size_t>(
@@ -631,6 +633,12 @@ void LineBuilder::FindRecordValue(size_t k, uint32_t& waits, uint32_t& gives) {
 void LineBuilder::EndRecord(OutputBuffer& out) {
   if (!record_open_) return;
   record_open_ = false;
+  // The record's lines are cut by their own columns; the line that ended it keeps its own.
+  struct KeepColumns {
+    const LineColumns*& columns;
+    const LineColumns* kept;
+    ~KeepColumns() { columns = kept; }
+  } keep{columns_, columns_};
   record_shape_.lines = static_cast<int>(record_size_);
   if (writers_.empty()) return;
   if (fills_up_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/convert/engine_runner.h"
+#include "tests/convert/record_generation.h"
 #include "tests/convert/reference_model.h"
 #include "tests/support/random_choices.h"
 
@@ -127,12 +128,15 @@ class Generator : public RandomChoices {
     }
   }
 
-  std::string MakeReport() {
+  // With records on, lines now and then carry the layout's marks.
+  std::string MakeReport(const ConversionSettings* records = nullptr) {
+    RecordGeneration generation(*this);
     std::string report;
     const std::vector<std::string> ends = {"\r\n", "\r\n", "\n", "\r", "\n\r", std::string("\r\0\n", 3)};
     // Now and then long enough for a value to come too far below the blanks that wait for it.
     for (int i = Chance(15) ? Int(60, 200) : Int(0, 60); i > 0; --i) {
       std::string line = Line();
+      if (records != nullptr) line = generation.Marked(*records, line);
       if (Chance(5)) line.insert(static_cast<size_t>(Int(0, static_cast<int>(line.size()))), 1, '\0');
       report += line + Pick(ends);
     }
@@ -179,8 +183,20 @@ std::string Describe(const ConversionSettings& s) {
              std::to_string(r.type);
       if (r.format.fill != FillRule::kAsOption) out += " fill " + std::string(1, static_cast<char>(r.format.fill));
       if (r.format.group_case != GroupCase::kUpper) out += " case as printed";
+      if (r.format.line_choice != LineChoice::kLine || r.format.record_line != 1) {
+        out += " line " + std::string(1, static_cast<char>(r.format.line_choice)) +
+               std::to_string(r.format.record_line) + " join " +
+               std::string(1, static_cast<char>(r.format.join)) + " [" +
+               Escaped(r.format.join_text) + "]";
+      }
       out += "\n";
     }
+  }
+  if (s.records.IsOn()) {
+    out += "  records start [" + Escaped(s.records.start_text) + "] rule " +
+           std::string(1, static_cast<char>(s.records.continuation)) + " continuation [" +
+           Escaped(s.records.continuation_text) + "] wrap [" + Escaped(s.records.wrap_mark) +
+           "] limit " + std::to_string(s.records.line_limit) + "\n";
   }
   return out;
 }
@@ -284,6 +300,71 @@ TEST(Differential, Latin1MatchesReferenceModelOnGeneratedReports) {
                     << Escaped(actual.outcome.output);
       return;
     }
+  }
+}
+
+// The first field row that, alone in the description, converts differently: where to look.
+std::string FirstDifferingField(const ConversionSettings& settings, const std::string& report,
+                                const ConvertBuffers& buffers, size_t chunk) {
+  for (int row = 1; row <= kTableSlots; ++row) {
+    ConversionSettings alone = settings;
+    for (int other = 1; other <= kTableSlots; ++other) {
+      if (other != row) alone.FieldTable().Row(other) = TableRow{};
+    }
+    const EngineRun actual = RunEngine(alone, report, {}, buffers, chunk);
+    const ModelOutcome expected = ModelConvert(alone, report);
+    if (actual.outcome.output != expected.output) {
+      return "field " + std::to_string(row) + " alone: model " + Escaped(expected.output) +
+             "\nengine " + Escaped(actual.outcome.output);
+    }
+  }
+  return "no field differs alone";
+}
+
+// Records over several lines: every layout, line choice and join against the model, with
+// the options, the faults and the buffer sizes of the runs above.
+TEST(Differential, RecordsMatchReferenceModelOnGeneratedReports) {
+  const uint64_t seed = EnvNumber("COLSIFT_DIFF_SEED", std::random_device{}());
+  const uint64_t iterations = EnvNumber("COLSIFT_DIFF_ITERATIONS", 800);
+  std::cout << "differential seed: " << seed << " (COLSIFT_DIFF_SEED=" << seed << " replays it)\n";
+  int joined_runs = 0;
+  for (uint64_t i = 0; i < iterations; ++i) {
+    Generator gen(seed * 1000033u + i);
+    ConversionSettings settings = gen.MakeSettings();
+    RecordGeneration(gen).AddLayout(settings);
+    if (gen.Chance(20)) settings.options.code_page = CodePage::kLatin1;
+    const std::string report = gen.MakeReport(&settings);
+    const ConvertBuffers buffers = gen.MakeBuffers();
+    const size_t chunk = gen.ReadChunk();
+    ModelFaults faults;
+    if (gen.Chance(10)) faults.source_fails_at = static_cast<size_t>(gen.Int(0, static_cast<int>(report.size())));
+    if (gen.Chance(10)) {
+      const size_t full = ModelConvert(settings, report).output.size();
+      faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 10));
+    }
+    const ModelOutcome expected = ModelConvert(settings, report, faults);
+    const EngineRun actual = RunEngine(settings, report, faults, buffers, chunk);
+    for (const TableRow& row : settings.FieldTable().rows) {
+      if (row.format.line_choice == LineChoice::kJoinedFrom && row.start >= 1 && row.length >= 1) {
+        ++joined_runs;
+        break;
+      }
+    }
+    if (actual.outcome.error_number != expected.error_number ||
+        actual.outcome.output != expected.output) {
+      ADD_FAILURE() << "seed " << seed << ", iteration " << i << ": buffers " << buffers.read_size
+                    << "/" << buffers.write_size << ", read chunk " << chunk << ", source fails at "
+                    << faults.source_fails_at << ", sink limit " << faults.sink_limit << "\n"
+                    << Describe(settings) << "report: " << Escaped(report) << "\n"
+                    << "model error " << expected.error_number << ": " << Escaped(expected.output) << "\n"
+                    << "engine error " << actual.outcome.error_number << ": "
+                    << Escaped(actual.outcome.output) << "\n"
+                    << FirstDifferingField(settings, report, buffers, chunk);
+      return;
+    }
+  }
+  if (iterations >= 500) {
+    EXPECT_GT(joined_runs, 0);
   }
 }
 
