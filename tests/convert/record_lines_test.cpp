@@ -6,6 +6,8 @@
 
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"
+#include "engine/line_observer.h"
+#include "tests/convert/memory_streams.h"
 
 namespace colsift::testing {
 namespace {
@@ -28,6 +30,64 @@ std::vector<LayoutCase> Layouts() {
                        .FromLine(LineChoice::kJoinedFrom, 2),
                    "16,100\r\n88,first\r\n88,second\r\n16,200\r\n",
                    "\"16,100\",\"88,first 88,second\"\r\n\"16,200\",\"\"\r\n"});
+  cases.push_back({"continuation only: a marked line continues, any other starts",
+                   Settings()
+                       .Records("", kMarked, ":86:")
+                       .Field(1, 10, kTypeCharacter)
+                       .Field(5, 10, kTypeCharacter)
+                       .FromLine(LineChoice::kLast),
+                   ":86:early\r\n:61:one\r\n:86:info\r\n:61:two\r\n",
+                   "\":61:one\",\"info\"\r\n\":61:two\",\"two\"\r\n"});
+  cases.push_back({"start and continuation: a line of neither ends the record and is dropped",
+                   Settings()
+                       .Records("16,", kMarked, "88,")
+                       .Field(1, 6, kTypeCharacter)
+                       .Field(4, 10, kTypeCharacter)
+                       .FromLine(LineChoice::kJoinedFrom, 2, JoinKind::kText, " | "),
+                   "16,1\r\n88,a\r\nstray\r\n88,b\r\n16,2\r\n88,c\r\n88,d\r\n",
+                   "\"16,1\",\"a\"\r\n\"16,2\",\"c | d\"\r\n"});
+  cases.push_back({"wrap mark: the next line continues; the mark leaves the joined pieces",
+                   Settings()
+                       .Records("", kAfterWrapMark, "+")
+                       .Field(1, 4, kTypeCharacter)
+                       .Field(6, 12, kTypeCharacter)
+                       .FromLine(LineChoice::kJoinedFrom, 1, JoinKind::kLineFeed),
+                   "db1  =c/pg     +\r\n     pg=CTc/pg\r\ndb2  x\r\n",
+                   "\"db1\",\"=c/pg\npg=CTc/pg\"\r\n\"db2\",\"x\"\r\n"});
+  cases.push_back({"joins by nothing and by a blank skip empty pieces",
+                   Settings()
+                       .Records("N:")
+                       .Field(3, 5, kTypeNone)
+                       .FromLine(LineChoice::kJoinedFrom, 1, JoinKind::kNothing)
+                       .Field(3, 5, kTypeNone)
+                       .FromLine(LineChoice::kJoinedFrom, 2),
+                   "N:ab\r\n  \r\n  .  \r\n  cd\r\n",
+                   "ab.cd,. cd\r\n"});
+  cases.push_back({"a page break inside a record: blank and excluded lines neither end nor count",
+                   Settings()
+                       .Exclude("Page")
+                       .Records("Name")
+                       .Field(6, 10, kTypeCharacter)
+                       .Field(1, 20, kTypeCharacter)
+                       .FromLine(LineChoice::kLine, 2),
+                   "Name Smith\r\n\f\r\nPage 2\r\n\r\n  1 Main St\r\nName Jones\r\n",
+                   "\"Smith\",\"1 Main St\"\r\n\"Jones\",\"\"\r\n"});
+  cases.push_back({"a group line inside a record ends it and applies to the next",
+                   Settings()
+                       .Group("Branch", 8, 5, kTypeCharacter)
+                       .Records("R0")
+                       .Field(2, 3, kTypeNone)
+                       .Field(1, 9, kTypeNone)
+                       .FromLine(LineChoice::kLine, 2),
+                   "R01\r\n  more\r\nBranch North\r\n  lost\r\nR02\r\n  two\r\n",
+                   "\"\",01,more\r\n\"NORTH\",02,two\r\n"});
+  cases.push_back({"the line limit: the record is written as it stands, the rest dropped to the next start",
+                   Settings()
+                       .Records("S", kNotStart, "", 2)
+                       .Field(1, 3, kTypeNone)
+                       .FromLine(LineChoice::kJoinedFrom, 1, JoinKind::kText, "/"),
+                   "S1\r\na\r\nb\r\nc\r\nS2\r\nd\r\n",
+                   "S1/a\r\nS2/d\r\n"});
   return cases;
 }
 
@@ -36,6 +96,65 @@ TEST(RecordLines, EachLayoutWritesOneLineARecord) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Convert(c.settings, c.report), c.expected);
   }
+}
+
+// Each layout gives the bytes of the reference model too.
+TEST(RecordLines, EachLayoutGivesTheModelsBytes) {
+  for (LayoutCase& c : Layouts()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Convert(c.settings, c.report), ModelConvert(c.settings, c.report).output);
+  }
+}
+
+TEST(RecordLines, TheCountsNameTheRecordsCutAtTheirLimit) {
+  const Settings settings = Settings().Records("S", ContinuationRule::kNotStart, "", 2).Field(1, 3, kTypeNone);
+  const EngineRun run = RunEngine(settings, "S1\r\na\r\nb\r\nS2\r\nS3\r\nx\r\ny\r\nz\r\n");
+  EXPECT_EQ(run.counts.records_cut, 2u);
+  EXPECT_EQ(run.counts.lines_written, 3u);
+}
+
+// What the check and the preview are told: the record of each line, its line in it, the
+// lines dropped and why, and the record's line on its start line once it is written.
+class RecordLog : public LineObserver {
+ public:
+  void Observe(const LineDecision& line) override {
+    std::string entry = std::to_string(line.number) + ":r" + std::to_string(line.record) + "l" +
+                        std::to_string(line.record_line);
+    if (line.record_finding != RecordFinding::kNone) {
+      entry += " f" + std::to_string(static_cast<int>(line.record_finding));
+    }
+    if (line.wrote) entry += " [" + std::string(line.written) + "]";
+    if (line.missing_lines != 0) entry += " missing" + std::to_string(line.missing_lines);
+    if (line.record_cut) entry += " cut";
+    log.push_back(entry);
+  }
+  std::vector<std::string> log;
+};
+
+TEST(RecordLines, TheObserverIsToldEachLinesRecordInLineOrder) {
+  const Settings settings = Settings()
+                                .Records("16,", ContinuationRule::kMarked, "88,", 3)
+                                .Field(1, 6, kTypeNone)
+                                .Field(1, 6, kTypeNone)
+                                .FromLine(LineChoice::kLine, 2);
+  MemorySource source(
+      "88,x\r\n16,1\r\n\r\n88,a\r\n\r\nodd\r\n16,2\r\n88,b\r\n88,c\r\n88,d\r\n16,3\r\n");
+  RecordLog log;
+  ObserveConversion(settings.Get(), source, log);
+  const std::vector<std::string> expected = {
+      "1:r0l0 f2",           // a continuation before any start
+      "2:r1l1 [16,1,88,a]",  // written once its record ended
+      "3:r1l0",              // a blank line inside the record
+      "4:r1l2",
+      "5:r0l0",              // a blank line after its last line belongs to none
+      "6:r0l0 f1",           // neither start nor continuation
+      "7:r2l1 [16,2,88,b] cut",
+      "8:r2l2",
+      "9:r2l3",
+      "10:r0l0 f3",          // beyond the limit
+      "11:r3l1 [16,3,] missing2",
+  };
+  EXPECT_EQ(log.log, expected);
 }
 
 }  // namespace
