@@ -35,7 +35,6 @@ constexpr size_t kPivotWidth = 2;
 
 FormatLine LineAt(int index) { return static_cast<FormatLine>(index); }
 int IndexOf(FormatLine line) { return static_cast<int>(line); }
-int RowOfLine(int index) { return Layout::kFirstLineRow + index; }
 
 bool CutTakesText(CutMethod cut) { return cut == CutMethod::kDelimited || cut == CutMethod::kPattern; }
 
@@ -55,6 +54,48 @@ constexpr std::array kDates = {DateOrder::kNone, DateOrder::kYmd, DateOrder::kMd
                                DateOrder::kDmy};
 constexpr std::array kFills = {FillRule::kAsOption, FillRule::kDownAlways, FillRule::kNever,
                                FillRule::kUpward};
+constexpr std::array kJoins = {JoinKind::kBlank, JoinKind::kNothing, JoinKind::kLineFeed,
+                               JoinKind::kText};
+
+// The lines a value may be taken from, in the order Space steps through them: line 1 to 9,
+// the last line, then lines 1 to 9 to the last joined.
+struct RecordLineChoice {
+  LineChoice choice;
+  int line;
+  bool operator==(const RecordLineChoice&) const = default;
+};
+constexpr int kRecordLineChoices = 19;
+RecordLineChoice RecordLineChoiceAt(int i) {
+  if (i < 9) return {LineChoice::kLine, i + 1};
+  if (i == 9) return {LineChoice::kLast, 1};
+  return {LineChoice::kJoinedFrom, i - 9};
+}
+RecordLineChoice NextRecordLine(const RowFormat& f) {
+  const RecordLineChoice now{f.line_choice, f.line_choice == LineChoice::kLast ? 1 : f.record_line};
+  for (int i = 0; i < kRecordLineChoices; ++i) {
+    if (RecordLineChoiceAt(i) == now) return RecordLineChoiceAt((i + 1) % kRecordLineChoices);
+  }
+  return RecordLineChoiceAt(0);
+}
+
+std::string RecordLineName(const RowFormat& f) {
+  switch (f.line_choice) {
+    case LineChoice::kLast: return "the record's last line";
+    case LineChoice::kJoinedFrom:
+      return "lines " + std::to_string(f.record_line) + " to the last, joined";
+    default:
+      return f.record_line <= 1 ? "line 1, the record's start" : "line " + std::to_string(f.record_line);
+  }
+}
+
+std::string JoinName(JoinKind join) {
+  switch (join) {
+    case JoinKind::kNothing: return "nothing";
+    case JoinKind::kLineFeed: return "a line feed";
+    case JoinKind::kText: return "a text (type it below)";
+    default: return "a blank";
+  }
+}
 
 std::string CutName(CutMethod cut) {
   switch (cut) {
@@ -193,7 +234,11 @@ class FormatDialog {
         row_(row),
         page_(settings.options.code_page),
         edited_(settings.tables.at(static_cast<size_t>(table)).Row(row)),
-        sample_(sample) {
+        sample_(sample),
+        record_lines_(table == kFieldTable &&
+                      (settings.records.IsOn() || edited_.format.line_choice != LineChoice::kLine ||
+                       edited_.format.record_line != 1)) {
+    join_text_ = edited_.format.join_text;
     if (edited_.format.cut == CutMethod::kDelimited) delimiter_ = edited_.format.cut_text;
     if (edited_.format.cut == CutMethod::kPattern) pattern_ = edited_.format.cut_text;
   }
@@ -201,7 +246,7 @@ class FormatDialog {
   bool Run() {
     const ScreenSnapshot page = console_.SaveCells();
     DrawFrame();
-    for (int i = 0; i < Layout::kLineCount; ++i) DrawLine(i, i == current_);
+    for (int i = 0; i < LineCount(); ++i) DrawLine(i, i == current_);
     DrawExample();
     for (;;) {
       const FormatLine line = LineAt(current_);
@@ -213,7 +258,7 @@ class FormatDialog {
         ClearMessage();
         if (key == kTextAccepted) {
           if (TakeText(line, typed)) {
-            MoveTo((current_ + 1) % Layout::kLineCount);
+            MoveTo((current_ + 1) % LineCount());
           } else {
             DrawLine(current_, true);
           }
@@ -228,20 +273,24 @@ class FormatDialog {
       switch (action) {
         case Action::kSwitch: Switch(line); break;
         case Action::kNext:
-        case Action::kDown: MoveTo((current_ + 1) % Layout::kLineCount); break;
-        case Action::kUp: MoveTo((current_ + Layout::kLineCount - 1) % Layout::kLineCount); break;
+        case Action::kDown: MoveTo((current_ + 1) % LineCount()); break;
+        case Action::kUp: MoveTo((current_ + LineCount() - 1) % LineCount()); break;
         case Action::kFirst: MoveTo(0); break;
-        case Action::kLast: MoveTo(Layout::kLineCount - 1); break;
+        case Action::kLast: MoveTo(LineCount() - 1); break;
         case Action::kClear: Clear(line); break;
         case Action::kLeave:
-          if (!CutTextMissing()) {
+          if (CutTextMissing()) {
+            Refuse(edited_.format.cut == CutMethod::kDelimited
+                       ? "Type the delimiter, or choose another cut"
+                       : "Type the pattern, or choose another cut");
+            MoveTo(IndexOf(FormatLine::kCutText));
+          } else if (JoinTextMissing()) {
+            Refuse("Type the join text, or choose another join");
+            MoveTo(IndexOf(FormatLine::kJoinText));
+          } else {
             console_.RestoreCells(page);
             return Keep();
           }
-          Refuse(edited_.format.cut == CutMethod::kDelimited
-                     ? "Type the delimiter, or choose another cut"
-                     : "Type the pattern, or choose another cut");
-          MoveTo(IndexOf(FormatLine::kCutText));
           break;
         case Action::kRefuse: console_.Beep(); break;
       }
@@ -252,9 +301,20 @@ class FormatDialog {
   bool GroupRow() const { return table_ == kGroupIdTable; }
   RowFormat& Format() { return edited_.format; }
 
+  int LineCount() const { return FormatDialogLayout::LineCount(record_lines_); }
+  int RowOfLine(int index) const {
+    return FormatDialogLayout::FirstLineRow(record_lines_) + index;
+  }
+
+  bool Joined() const { return edited_.format.line_choice == LineChoice::kJoinedFrom; }
   bool TakesText(FormatLine line) const {
     if (line == FormatLine::kCutText) return CutTakesText(edited_.format.cut);
+    if (line == FormatLine::kJoinText) return Joined() && edited_.format.join == JoinKind::kText;
     return line == FormatLine::kEndsAt || line == FormatLine::kPivotYear;
+  }
+
+  bool JoinTextMissing() const {
+    return Joined() && edited_.format.join == JoinKind::kText && edited_.format.join_text.empty();
   }
 
   bool CutTextMissing() const {
@@ -276,6 +336,9 @@ class FormatDialog {
       case FormatLine::kPivotYear: return "Pivot year (D)";
       case FormatLine::kCaseOrFill: return GroupRow() ? "Case" : "Fill blanks";
       case FormatLine::kCutShort: return "Cut short on purpose";
+      case FormatLine::kRecordLine: return "Record line";
+      case FormatLine::kJoin: return "Joined by";
+      case FormatLine::kJoinText: return "Join text";
     }
     return "";
   }
@@ -300,13 +363,23 @@ class FormatDialog {
         if (GroupRow()) return f.group_case == GroupCase::kAsPrinted ? "as printed" : "upper";
         return FillName(f.fill);
       case FormatLine::kCutShort: return f.cut_short_on_purpose ? "yes" : "no";
+      case FormatLine::kRecordLine: return RecordLineName(f);
+      case FormatLine::kJoin: return Joined() ? JoinName(f.join) : "(for joined lines only)";
+      case FormatLine::kJoinText:
+        if (!Joined() || f.join != JoinKind::kText) return "(for a join by a text)";
+        return f.join_text.empty() ? "(none yet: type it)"
+                                   : "\"" + ShownText(f.join_text, page_) + "\"";
     }
     return "";
   }
 
   void DrawFrame() {
-    const DialogBox box{Layout::kTop,      Layout::kLeft,     Layout::kBottom,
-                        Layout::kRight,    Layout::kTitleRow, Layout::kLegendRow,
+    const DialogBox box{FormatDialogLayout::Top(record_lines_),
+                        Layout::kLeft,
+                        Layout::kBottom,
+                        Layout::kRight,
+                        FormatDialogLayout::TitleRow(record_lines_),
+                        Layout::kLegendRow,
                         Layout::kMarkerColumn};
     const std::string title = (GroupRow() ? "Format of Group Id Row " : "Format of Field ") +
                               std::to_string(row_);
@@ -396,8 +469,32 @@ class FormatDialog {
         }
         break;
       case FormatLine::kCutShort: f.cut_short_on_purpose = !f.cut_short_on_purpose; break;
+      case FormatLine::kRecordLine: {
+        const RecordLineChoice next = NextRecordLine(f);
+        f.line_choice = next.choice;
+        f.record_line = next.line;
+        RedrawJoinLines();
+        break;
+      }
+      case FormatLine::kJoin:
+        if (!Joined()) {
+          Refuse("A join is for lines taken together: choose them on the line above");
+          return;
+        }
+        f.join = NextOf(kJoins, f.join);
+        if (f.join == JoinKind::kText) f.join_text = join_text_;
+        DrawLine(IndexOf(FormatLine::kJoinText), false);
+        break;
+      case FormatLine::kJoinText:
+        Refuse("A join text is for a join by a text: choose it on the line above");
+        return;
     }
     Changed();
+  }
+
+  void RedrawJoinLines() {
+    DrawLine(IndexOf(FormatLine::kJoin), false);
+    DrawLine(IndexOf(FormatLine::kJoinText), false);
   }
 
   // Del: the line as it is without a format.
@@ -422,6 +519,19 @@ class FormatDialog {
         f.fill = plain.fill;
         break;
       case FormatLine::kCutShort: f.cut_short_on_purpose = plain.cut_short_on_purpose; break;
+      case FormatLine::kRecordLine:
+        f.line_choice = plain.line_choice;
+        f.record_line = plain.record_line;
+        RedrawJoinLines();
+        break;
+      case FormatLine::kJoin:
+        f.join = plain.join;
+        DrawLine(IndexOf(FormatLine::kJoinText), false);
+        break;
+      case FormatLine::kJoinText:
+        f.join_text.clear();
+        join_text_.clear();
+        break;
     }
     Changed();
   }
@@ -435,6 +545,9 @@ class FormatDialog {
                                 edited_.format.cut == CutMethod::kDelimited);
     if (line == FormatLine::kPivotYear) {
       EditLine(console_, row, Layout::kValueColumn, static_cast<int>(kPivotWidth), typed, key);
+    } else if (line == FormatLine::kJoinText) {
+      EditText(console_, page_, row, Layout::kValueColumn, static_cast<int>(kJoinTextWidth),
+               typed, key);
     } else if (one_character && page_ == CodePage::kUnicode) {
       // One character, whatever bytes of UTF-8 it takes.
       EditCharacters(console_, row, Layout::kValueColumn, 1, CharacterCount, typed, key);
@@ -452,6 +565,17 @@ class FormatDialog {
         return false;
       }
       Format().pivot_year = (typed[0] - '0') * 10 + (typed[1] - '0');
+      Changed();
+      return true;
+    }
+    if (line == FormatLine::kJoinText) {
+      // Its blanks are kept: ", " joins by a comma and a blank.
+      const std::string stored = TypedTextToStore(typed, page_);
+      if (stored.empty()) {
+        Refuse("A join text is not empty (Del on the line above: a blank)");
+        return false;
+      }
+      Format().join_text = join_text_ = stored;
       Changed();
       return true;
     }
@@ -513,7 +637,12 @@ class FormatDialog {
   // The delimiter and the pattern typed, each kept while the other cut (or none) is chosen.
   std::string delimiter_;
   std::string pattern_;
+  // The join text typed, kept while another join is chosen.
+  std::string join_text_;
   const SampleLine& sample_;
+  // The lines of a record's line and its join are shown when records span lines, or when the
+  // row already takes its value from another line than the first.
+  const bool record_lines_;
   int current_ = 0;
   bool message_shown_ = false;
 };

@@ -29,8 +29,10 @@ SampleLine SampleLineFor(const ConversionSettings& settings, int table, int row)
 // format: how its value is cut (columns, words, delimited by a character, a pattern), the
 // delimiter or pattern, the character it ends at, for numbers the decimal mark, implied
 // decimals and sign letters, the date order (a row with one is of type D) and pivot year, the
-// case of a group row or the fill of a field row, and whether it is cut short on purpose. The
-// line after them shows the row's value as the format gives it now, from `sample`.
+// case of a group row or the fill of a field row, whether it is cut short on purpose, and for
+// a field row when records span lines the record line it is cut from (line 1-9, the last, or
+// lines k to the last joined), what joins those lines (a blank, nothing, a line feed or a text
+// of up to 4 bytes, blanks kept) and the join text. The line after them shows the row's value as the format gives it now, from `sample`.
 // Up and Down move with wrap-around, Home and End go to the first and last line. On a line of
 // choices Space or Enter moves on to the next; on a line of text (delimiter or pattern, ends
 // at, pivot year) keys type a new text, which Enter takes, and Enter on it alone moves down.
@@ -38,8 +40,8 @@ SampleLine SampleLineFor(const ConversionSettings& settings, int table, int row)
 // pattern, a blank delimiter or ends-at, a pivot year that is not two digits) is refused with a
 // beep and what is wrong on the dialog, the line keeping what it held. Esc returns, keeping the
 // row's format as the dialog shows it; a cut by a delimiter or a pattern that has none holds the
-// dialog on that line instead. Esc puts back every cell as the dialog found it. Returns whether
-// the row's format or type changed.
+// dialog on that line instead, as a join by a text without one does. Esc puts back every cell
+// as the dialog found it. Returns whether the row's format or type changed.
 bool EditRowFormat(Console& console, ConversionSettings& settings, int table, int row,
                    const SampleLine& sample);
 
@@ -50,7 +52,9 @@ bool EditRowFormat(Console& console, ConversionSettings& settings, int table, in
 std::string FormatExample(const ConversionSettings& settings, int table, int row,
                           const TableRow& edited, const SampleLine& sample);
 
-// Screen places of the dialog, for tests.
+// Screen places of the dialog, for tests. A field row's dialog shows three lines more (its
+// record line, what joins lines and the join text) when records span lines or the row takes
+// its value from another line than the first; its box then starts that many rows higher.
 struct FormatDialogLayout {
   static constexpr int kTop = 9;  // the whole text window
   static constexpr int kBottom = 24;
@@ -67,6 +71,19 @@ struct FormatDialogLayout {
   static constexpr int kValueColumn = 35;
   // The frame stands in columns kLeft + 1 and kRight - 1; a blank column inside it.
   static constexpr int kValueWidth = kRight - 2 - kValueColumn;
+  static constexpr int kRecordLineCount = 3;
+  static constexpr int LineCount(bool record_lines) {
+    return kLineCount + (record_lines ? kRecordLineCount : 0);
+  }
+  static constexpr int Top(bool record_lines) {
+    return kTop - (record_lines ? kRecordLineCount : 0);
+  }
+  static constexpr int TitleRow(bool record_lines) {
+    return kTitleRow - (record_lines ? kRecordLineCount : 0);
+  }
+  static constexpr int FirstLineRow(bool record_lines) {
+    return kFirstLineRow - (record_lines ? kRecordLineCount : 0);
+  }
 };
 
 // The setting lines of the dialog, in their order on it.
@@ -81,6 +98,9 @@ enum class FormatLine {
   kPivotYear,
   kCaseOrFill,  // the case of a group row, the fill of a field row
   kCutShort,
+  kRecordLine,  // field rows, when records span lines: the line the value is cut from
+  kJoin,
+  kJoinText,
 };
 
 }  // namespace colsift

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editors/pages.h"
+#include "editors/table_cells.h"
 #include "page_test_support.h"
 #include "screen/cp437.h"
 
@@ -300,6 +301,144 @@ TEST_F(FormatDialog, LeavingTheDialogOfADamagedRowMendsItsDamage) {
   EXPECT_TRUE(settings_.damaged_format.has_value());  // the other table
   Run(kFieldTable, 4, {});
   EXPECT_FALSE(settings_.damaged_format.has_value());
+}
+
+// With records over several lines a field row's dialog shows its record line, its join and
+// the join text below the other settings, in a box three rows taller.
+class FormatDialogOfRecords : public FormatDialog {
+ protected:
+  void SetUp() override {
+    FormatDialog::SetUp();
+    settings_.records.start_text = "^16,";
+  }
+  std::string RecordLineAtEsc(int line) const {
+    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
+    std::string text;
+    for (int column = Layout::kLabelColumn; column < Layout::kRight - 1; ++column) {
+      const Cell& cell = CellOf(cells, Layout::FirstLineRow(true) + line, column);
+      if (cell.character != 0) {
+        AppendUtf8(text, cell.character);
+      } else {
+        text += Cp437ToUtf8(std::string(1, static_cast<char>(cell.code)));
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  // `n` presses of Space.
+  static std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
+  void Queue(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+      if (!key.empty() && key[0] == '\0') {
+        console_.QueueKey(key);
+      } else {
+        Keys(key);
+      }
+    }
+  }
+};
+
+TEST_F(FormatDialogOfRecords, AFieldRowShowsItsRecordLineAndJoinAndAGroupRowDoesNot) {
+  EXPECT_FALSE(Run(kFieldTable, 2, {}));
+  EXPECT_EQ(RecordLineAtEsc(0).substr(0, 27), "Cut by:               colum");
+  EXPECT_EQ(RecordLineAtEsc(10), "Record line:          line 1, the record's start");
+  EXPECT_EQ(RecordLineAtEsc(11), "Joined by:            (for joined lines only)");
+  EXPECT_EQ(RecordLineAtEsc(12), "Join text:            (for a join by a text)");
+  const ScreenSnapshot& cells = console_.CellsAtKey(0);
+  EXPECT_EQ(CellOf(cells, Layout::Top(true), Layout::kLeft + 1).code, 201);  // the frame's corner
+  EXPECT_NE(RowAtEsc(Layout::TitleRow(true)).find("Format of Field 2"), std::string::npos);
+  // The example and the legend stay where they are without records.
+  EXPECT_NE(RowAtEsc(Layout::kExampleRow).find("Example: "), std::string::npos);
+  EXPECT_NE(RowAtEsc(Layout::kLegendRow).find("{Esc}Return"), std::string::npos);
+
+  Reset();
+  EXPECT_FALSE(Run(kGroupIdTable, 2, {}));
+  EXPECT_NE(RowAtEsc(Layout::kTitleRow).find("Format of Group Id Row 2"), std::string::npos);
+  EXPECT_EQ(LineAtEsc(8).substr(0, 27), "Case:                 upper");
+  EXPECT_EQ(console_.BeepCount(), 0);
+
+  // Without records a row that takes another line still shows it, so it can be put back.
+  Reset();
+  settings_.records = {};
+  Row(kFieldTable, 3).format.line_choice = LineChoice::kLast;
+  EXPECT_FALSE(Run(kFieldTable, 3, {}));
+  EXPECT_EQ(RecordLineAtEsc(10), "Record line:          the record's last line");
+}
+
+TEST_F(FormatDialogOfRecords, SpaceStepsThroughTheLinesAndJoinsAndTextsAreTyped) {
+  const auto line = [](LineChoice choice, int n, JoinKind join = JoinKind::kBlank,
+                       std::string text = "") {
+    RowFormat f;
+    f.line_choice = choice;
+    f.record_line = n;
+    f.join = join;
+    f.join_text = std::move(text);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // after the ten Downs to the record line
+    RowFormat expected;
+    std::string shown;  // the record line
+  };
+  const std::string down = kDownKey;
+  const Case cases[] = {
+      {"line 2", {Spaces(1)}, line(LineChoice::kLine, 2), "line 2"},
+      {"line 9", {Spaces(8)}, line(LineChoice::kLine, 9), "line 9"},
+      {"the last line", {Spaces(9)}, line(LineChoice::kLast, 1), "the record's last line"},
+      {"lines 1 to the last", {Spaces(10)}, line(LineChoice::kJoinedFrom, 1),
+       "lines 1 to the last, joined"},
+      {"lines 9 to the last", {Spaces(18)}, line(LineChoice::kJoinedFrom, 9),
+       "lines 9 to the last, joined"},
+      {"round to line 1", {Spaces(19)}, RowFormat{}, "line 1, the record's start"},
+      {"joined by nothing", {Spaces(11), down, " "},
+       line(LineChoice::kJoinedFrom, 2, JoinKind::kNothing), "lines 2 to the last, joined"},
+      {"joined by line feeds", {Spaces(11), down, "  "},
+       line(LineChoice::kJoinedFrom, 2, JoinKind::kLineFeed), "lines 2 to the last, joined"},
+      {"joined by a text with its blanks", {Spaces(10), down, "   ", down, " | \r"},
+       line(LineChoice::kJoinedFrom, 1, JoinKind::kText, " | "), "lines 1 to the last, joined"},
+      {"a text kept while another join is chosen", {Spaces(10), down, "   ", down, ", \r",
+                                                    kUpKey, kUpKey, "    "},
+       line(LineChoice::kJoinedFrom, 1, JoinKind::kText, ", "), "lines 1 to the last, joined"},
+      {"Del puts the line back", {Spaces(12), kDelKey}, RowFormat{}, "line 1, the record's start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Row(kFieldTable, 1) = {"NAME", 1, 20, kTypeCharacter};
+    Queue(Downs(10));
+    Queue(c.keys);
+    Keys("\x1b");
+    EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt);
+    EXPECT_EQ(Row(kFieldTable, 1).format, c.expected);
+    EXPECT_EQ(RecordLineAtEsc(10), "Record line:          " + c.shown);
+    EXPECT_EQ(console_.BeepCount(), 0);
+    EXPECT_EQ(console_.KeysLeft(), 0u);
+    // A row whose only setting is its record line has a format: the page marks it.
+    EXPECT_EQ(FormatMark(Row(kFieldTable, 1)), c.expected.IsPlain() ? " " : "*");
+  }
+}
+
+TEST_F(FormatDialogOfRecords, AJoinWantsJoinedLinesAndAJoinByATextWantsItsText) {
+  // A join on line 1 alone is refused, and nothing changes.
+  Queue({Downs(11)});
+  Keys(" ");
+  Keys("\x1b");
+  EXPECT_FALSE(EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt));
+  EXPECT_EQ(console_.BeepCount(), 1);
+  EXPECT_NE(testing::RowOf(console_.ScreenAtKey(console_.KeysRead() - 1), Layout::kMessageRow)
+                .find("A join is for lines taken together"),
+            std::string::npos);
+
+  // A join by a text without one holds Esc on the text's line until it is typed.
+  Reset();
+  Queue(Downs(10));
+  Queue({Spaces(10), kDownKey, "   ", "\x1b", "/\r"});
+  Keys("\x1b");
+  EXPECT_TRUE(EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt));
+  EXPECT_EQ(console_.BeepCount(), 1);
+  EXPECT_EQ(Row(kFieldTable, 1).format.join, JoinKind::kText);
+  EXPECT_EQ(Row(kFieldTable, 1).format.join_text, "/");
 }
 
 // Where two screens differ first ("" when they are the same cell for cell).
