@@ -49,6 +49,7 @@ constexpr std::string_view kFieldHelp[] = {
     "",
     "          The order in the table determines the order",
     "          in the delimited ASCII output file.",
+    "          F7: records over lines.  F5 works in the preview too.",
 };
 
 constexpr std::string_view kGroupHelp[] = {
@@ -75,7 +76,7 @@ const std::vector<std::string> kExclusionMoreKeys = {
     "          More keys: {F2}=Preview of the report   {F3}=Conversion options"};
 const std::vector<std::string> kTableMoreKeys = {
     "          More keys: {F2}=Preview ({Space} marks Start" + kDot + "Length)",
-    "                     {F3}=Options   {F5}=Format of the row (in the preview too)"};
+    "                     {F3}=Options  {F5}=Row format  {F7}=Records over lines"};
 
 // Clears the text window, writes the lines from row 10 down (an empty line as the ten blanks
 // every help line starts with) and the page's further keys in the rows up to row 24.

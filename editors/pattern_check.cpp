@@ -18,9 +18,15 @@ constexpr size_t kProblemWidth = 76;
 
 std::optional<std::string> CheckTypedPattern(PatternRole role, std::string_view text,
                                              bool utf8) {
-  return CheckPatternText(
-      role == PatternRole::kPhrase ? PatternError::Owner::kPhrase : PatternError::Owner::kTrigger,
-      text, utf8);
+  const auto owner = [role] {
+    switch (role) {
+      case PatternRole::kPhrase: return PatternError::Owner::kPhrase;
+      case PatternRole::kRecordStart: return PatternError::Owner::kRecordStart;
+      case PatternRole::kContinuation: return PatternError::Owner::kContinuation;
+      default: return PatternError::Owner::kTrigger;
+    }
+  };
+  return CheckPatternText(owner(), text, utf8);
 }
 
 void ShowPatternProblem(Console& console, const std::string& problem) {

@@ -10,8 +10,9 @@ namespace colsift {
 
 // With the patterns option, a phrase or a group id text typed on a page is refused when it is
 // no pattern: a beep and what is wrong on row 23, over the page's legend, with the text kept in
-// its entry for correction. The conversion's own compiler judges it.
-enum class PatternRole { kPhrase, kGroupText };
+// its entry for correction; a record text typed in the record dialog so too, on the dialog.
+// The conversion's own compiler judges it.
+enum class PatternRole { kPhrase, kGroupText, kRecordStart, kContinuation };
 
 // What is wrong with `text` as a pattern of `role` ("missing )"), or nothing; `utf8` when the
 // text is UTF-8, typed for a report read in a code page.

@@ -145,8 +145,13 @@ void RecodeTexts(ConversionSettings& settings, CodePage from) {
       // A row's delimiter, pattern and ends-at character are texts of the report as well.
       recode(row.format.cut_text, kCutTextWidth);
       recode(row.format.ends_at, kEndsAtWidth);
+      recode(row.format.join_text, kJoinTextWidth);
     }
   }
+  // So are the texts that say how records lie over lines.
+  recode(settings.records.start_text, kRecordTextWidth);
+  recode(settings.records.continuation_text, kRecordTextWidth);
+  recode(settings.records.wrap_mark, kWrapMarkWidth);
 }
 
 void WriteStoredText(Console& console, std::string_view stored, int width, CodePage page) {

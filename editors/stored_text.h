@@ -48,7 +48,8 @@ inline constexpr size_t kEndsAtWidth = 4;
 // The code page of the settings changed from `from`: every text is stored again in the new
 // one, so that it shows and matches as the same characters (with bytes as they are the texts
 // were code page 437, as the pages showed them); so are the texts of the rows' formats (a
-// delimiter, a pattern, an ends-at character). A text that the new page can't hold, or not
+// delimiter, a pattern, an ends-at character, a join text) and the record start and
+// continuation texts and wrap mark. A text that the new page can't hold, or not
 // within its field's bytes once trailing blanks are dropped, keeps its bytes; so do the rows of
 // the record that the pages never show.
 void RecodeTexts(ConversionSettings& settings, CodePage from);

@@ -8,6 +8,7 @@
 #include "editors/pages.h"
 #include "editors/side_pages.h"
 #include "editors/pattern_check.h"
+#include "editors/record_dialog.h"
 #include "editors/stored_text.h"
 #include "editors/table_cells.h"
 #include "core/step_number.h"
@@ -163,6 +164,10 @@ KeyResult EditTable(Console& console, ConversionSettings& settings, int table) {
             RedrawCell(console, settings, table, PlaceOf(table, {cursor.row, kTypeCell}));
             RedrawFormatMark(console, settings, table, cursor.row);
           }
+          break;
+        case kF7:
+          // Nothing on the page shows how records lie over lines: it is as it was.
+          EditRecordLines(console, settings);
           break;
         default: {
           const PageKeyEnd end = AnswerPageKey(console, settings, key, {table, cursor.row});

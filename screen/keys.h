@@ -22,6 +22,7 @@ inline constexpr KeyResult kF3 = 61;
 inline constexpr KeyResult kF4 = 62;
 inline constexpr KeyResult kF5 = 63;
 inline constexpr KeyResult kF6 = 64;
+inline constexpr KeyResult kF7 = 65;
 inline constexpr KeyResult kF10 = 68;
 inline constexpr KeyResult kHome = 71;
 inline constexpr KeyResult kUp = 72;
