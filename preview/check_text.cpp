@@ -68,6 +68,16 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
   if (settings.options.code_page != CodePage::kBytes) {
     count_line("Bad bytes (U+FFFD)", summary.replaced);
   }
+  if (summary.records_on) {
+    // Written and skipped count records; then what the record rules did with the lines.
+    count_line("Lines in records", summary.record_lines);
+    count_line("Records at the line limit", summary.records_cut);
+    count_line("Dropped by record rules",
+               summary.neither_lines + summary.before_start + summary.beyond_limit);
+    count_line("  not start or continued", summary.neither_lines);
+    count_line("  continuing no record", summary.before_start);
+    count_line("  past the line limit", summary.beyond_limit);
+  }
   lines.push_back(" ");
   if (summary.stopped_at_line != 0) {
     lines.push_back("     Line " + std::to_string(summary.stopped_at_line) + ": group row " +
@@ -76,19 +86,29 @@ std::vector<std::string> CheckReportLines(const ConversionSettings& settings,
     lines.push_back("     the conversion stops there with error 5.");
     lines.push_back(" ");
   }
-  lines.push_back("     Suspect Lines: " + std::to_string(summary.suspect_count) +
+  lines.push_back(std::string(summary.records_on ? "     Suspect Records: " : "     Suspect Lines: ") +
+                  std::to_string(summary.suspect_count) +
                   (summary.suspect_count > summary.suspects.size()
                        ? " (the first " + std::to_string(summary.suspects.size()) + " shown)"
                        : ""));
   if (!summary.suspects.empty()) lines.push_back(" ");
   // One finding a line, the others of the same report line under the first, and what would
   // settle a finding below it.
+  // A suspect record names its number (as wide as a line's label) and lists its lines under
+  // its findings.
   for (const SuspectLine& suspect : summary.suspects) {
-    std::string label = "        Line " + Aligned(suspect.line, 8) + ": ";
+    std::string label = suspect.record != 0 ? "        Record " + Aligned(suspect.record, 6) + ": "
+                                            : "        Line " + Aligned(suspect.line, 8) + ": ";
     for (const SuspectFinding& finding : suspect.findings) {
       lines.push_back(label + finding.text);
       label.assign(label.size(), ' ');
       if (!finding.hint.empty()) lines.push_back(label + "  try: " + finding.hint);
+    }
+    for (const RecordLineText& line : suspect.lines) {
+      lines.push_back(label + "line " + std::to_string(line.line) + ": " + line.text);
+    }
+    if (suspect.lines_not_listed != 0) {
+      lines.push_back(label + "(" + std::to_string(suspect.lines_not_listed) + " lines more)");
     }
   }
   if (!summary.field_findings.empty()) {

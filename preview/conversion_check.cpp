@@ -350,10 +350,15 @@ class LineCheck {
 class CheckObserver : public LineObserver {
  public:
   CheckObserver(const ConversionSettings& settings, SharedPlan plan)
-      : settings_(settings), plan_(plan), inspector_(std::move(plan)) {}
+      : settings_(settings), plan_(plan), inspector_(std::move(plan)) {
+    summary_.records_on = settings.records.IsOn();
+  }
 
   void Observe(const LineDecision& line) override {
     ++summary_.lines_read;
+    // A record's decisions come together once it is written: the first line of another
+    // record, or of none, ends the one being looked at.
+    if (record_.open && line.record != record_.number) FinishRecord();
     if (line.uncut_row != 0) {
       summary_.stopped_at_line = line.number;
       summary_.stopped_group_row = line.uncut_row;
@@ -363,6 +368,7 @@ class CheckObserver : public LineObserver {
     switch (line.kind) {
       case LineKind::kBlank:
         ++summary_.blank;
+        KeepRecordLine(line);
         break;
       case LineKind::kExcluded: {
         ++summary_.excluded;
@@ -370,6 +376,7 @@ class CheckObserver : public LineObserver {
         const int far = line.long_line_phrase;
         const int phrase = far >= 1 && (what.phrase == 0 || far < what.phrase) ? far : what.phrase;
         if (phrase >= 1) ++summary_.by_phrase.at(static_cast<size_t>(phrase - 1));
+        KeepRecordLine(line);
         break;
       }
       case LineKind::kTrigger:
@@ -384,6 +391,10 @@ class CheckObserver : public LineObserver {
         if (line.uncut_row == 0) Looked(line, what.group_rows);
         break;
       case LineKind::kData:
+        if (summary_.records_on) {
+          RecordData(line);
+          break;
+        }
         if (!line.wrote) {
           ++summary_.skipped;
           break;
@@ -394,11 +405,158 @@ class CheckObserver : public LineObserver {
   }
 
   CheckSummary& Summary() {
+    if (record_.open) FinishRecord();
     summary_.field_findings = FieldFindings();
     return summary_;
   }
 
  private:
+  // The record being looked at: its lines come one decision after another, its start first.
+  struct OpenRecord {
+    bool open = false;
+    uint64_t number = 0;
+    uint64_t start_line = 0;
+    int lines = 0;  // its data lines
+    bool wrote = false;
+    std::vector<SuspectFinding> findings;
+    std::vector<RecordLineText> texts;
+    uint64_t texts_not_kept = 0;
+    std::array<bool, kFieldRows> has_value{};  // by field row - 1: a value on some line
+  };
+
+  // A data line when records span lines: dropped by the record rules, the start of a record
+  // or one of its lines.
+  void RecordData(const LineDecision& line) {
+    switch (line.record_finding) {
+      case RecordFinding::kNone:
+        break;
+      case RecordFinding::kNeitherLine:
+        ++summary_.neither_lines;
+        DroppedLine(line, "is neither a record start nor a continuation: dropped",
+                    "a continuation text that takes it (F7)");
+        return;
+      case RecordFinding::kBeforeStart:
+        ++summary_.before_start;
+        DroppedLine(line, "continues no record (none started before it): dropped",
+                    "a record start text that takes it (F7)");
+        return;
+      case RecordFinding::kBeyondLimit:
+        ++summary_.beyond_limit;  // named with the record it would have gone on
+        return;
+    }
+    if (line.StartsRecord()) {
+      StartRecord(line);
+    } else if (!record_.open || line.record == 0) {
+      ++summary_.skipped;
+      return;
+    }
+    KeepRecordLine(line);
+    if (!record_.wrote) return;
+    // The fields that take their value from this line of the record.
+    LineCheck check(settings_, *plan_, line.seen);
+    std::vector<int> rows;
+    for (int row = 1; row <= kFieldRowsRead; ++row) {
+      if (TakesLine(settings_.FieldTable().Row(row).format, line.record_line, record_.lines)) {
+        check.Row(kFieldTable, row);
+        rows.push_back(row);
+      }
+    }
+    for (const int row : rows) {
+      if (!check.Blank().at(static_cast<size_t>(row - 1))) {
+        record_.has_value.at(static_cast<size_t>(row - 1)) = true;
+      }
+    }
+    std::vector<SuspectFinding> findings = check.Findings();
+    if (line.replaced) {
+      findings.insert(findings.begin(), {"line " + std::to_string(line.number) +
+                                             " has bytes not valid in " +
+                                             std::string(CodePageTitle(settings_.options.code_page)) +
+                                             ", written as U+FFFD",
+                                         "another --encoding"});
+    }
+    record_.findings.insert(record_.findings.end(), findings.begin(), findings.end());
+  }
+
+  // Whether a field row whose format is `format` takes a value from line `line` (1-based) of
+  // a record of `lines` data lines.
+  static bool TakesLine(const RowFormat& format, int line, int lines) {
+    switch (format.line_choice) {
+      case LineChoice::kLine: return line == format.record_line;
+      case LineChoice::kLast: return line == lines;
+      case LineChoice::kJoinedFrom: return line >= format.record_line;
+    }
+    return false;
+  }
+
+  void StartRecord(const LineDecision& line) {
+    record_ = OpenRecord{};
+    record_.open = true;
+    record_.number = line.record;
+    record_.start_line = line.number;
+    record_.lines = line.record_lines;
+    record_.wrote = line.wrote;
+    if (!line.wrote) {
+      ++summary_.skipped;
+      return;
+    }
+    ++summary_.written;
+    summary_.record_lines += static_cast<uint64_t>(line.record_lines);
+    if (line.record_cut) {
+      ++summary_.records_cut;
+      record_.findings.push_back(
+          {"the record reached its limit of " + std::to_string(settings_.records.line_limit) +
+               " lines: the lines after it up to the next start are dropped",
+           "a record start text, or a higher line limit (F7)"});
+    }
+    for (size_t k = 0; k < plan_->fields.size() && k < 32; ++k) {
+      if ((line.missing_lines & (1u << k)) == 0) continue;
+      const int row = plan_->fields[k].row;
+      const TableRow& r = settings_.FieldTable().Row(row);
+      record_.findings.push_back(
+          {RowName(kFieldTable, row, r) + " takes line " +
+               std::to_string(r.format.record_line) + " of a record of " +
+               std::to_string(line.record_lines) + (line.record_lines == 1 ? " line" : " lines") +
+               ": written empty",
+           InFormat(kFieldTable, "another record line")});
+    }
+  }
+
+  // The line as one of the record's, for the listing of a suspect record.
+  void KeepRecordLine(const LineDecision& line) {
+    if (!record_.open || line.record != record_.number) return;
+    if (summary_.suspects.size() >= CheckSummary::kMostSuspects ||
+        record_.texts.size() >= SuspectLine::kMostLinesListed) {
+      ++record_.texts_not_kept;
+      return;
+    }
+    record_.texts.push_back(
+        {line.number, std::string(Prefix(line.seen, RecordLineText::kShownBytes))});
+  }
+
+  void FinishRecord() {
+    OpenRecord record = std::move(record_);
+    record_ = OpenRecord{};
+    if (!record.wrote) return;
+    std::array<bool, kFieldRows> blank{};
+    for (size_t k = 0; k < blank.size(); ++k) blank[k] = !record.has_value[k];
+    CountFills(blank);
+    if (record.findings.empty()) return;
+    ++summary_.suspect_count;
+    if (summary_.suspects.size() >= CheckSummary::kMostSuspects) return;
+    summary_.suspects.push_back({record.start_line, std::move(record.findings), record.number,
+                                 std::move(record.texts), record.texts_not_kept});
+  }
+
+  // A line the record rules drop: a suspect of its own.
+  void DroppedLine(const LineDecision& line, const std::string& what, const std::string& hint) {
+    ++summary_.suspect_count;
+    if (summary_.suspects.size() >= CheckSummary::kMostSuspects) return;
+    SuspectLine suspect;
+    suspect.line = line.number;
+    suspect.findings.push_back({"the line " + what, hint});
+    summary_.suspects.push_back(std::move(suspect));
+  }
+
   // The values of a line the conversion wrote or took group values from: counted, and
   // looked at.
   void Looked(const LineDecision& line, uint16_t group_rows) {
@@ -468,6 +626,7 @@ class CheckObserver : public LineObserver {
   const SharedPlan plan_;
   LineInspector inspector_;
   CheckSummary summary_;
+  OpenRecord record_;
   // By field row - 1, over the written lines: a value since the last group id line, the
   // lines where the field is blank, and those of them fill-down fills.
   std::array<bool, kFieldRows> above_{};

@@ -26,10 +26,25 @@ inline std::ostream& operator<<(std::ostream& out, const SuspectFinding& finding
   return out << finding.text << " [" << finding.hint << "]";
 }
 
-// A line whose values may not come out as meant.
-struct SuspectLine {
+// A line of a suspect record as the conversion saw it (cut to kShownBytes).
+struct RecordLineText {
+  static constexpr size_t kShownBytes = 200;
   uint64_t line = 0;
+  std::string text;
+  bool operator==(const RecordLineText&) const = default;
+};
+
+// A line, or when records span lines a record, whose values may not come out as meant.
+struct SuspectLine {
+  static constexpr size_t kMostLinesListed = 60;
+
+  uint64_t line = 0;  // for a record, its start line
   std::vector<SuspectFinding> findings;  // every doubt found in it, what breaks an import first
+  // When records span lines: the record (0 for a line the record rules drop, which belongs to
+  // none), and its lines, blank and excluded lines inside it too, the first kMostLinesListed.
+  uint64_t record = 0;
+  std::vector<RecordLineText> lines{};
+  uint64_t lines_not_listed = 0;
 };
 
 // What a conversion of a report with the current settings would do, found without writing.
@@ -55,6 +70,14 @@ struct CheckSummary {
   // Doubts about a field over the whole report rather than one line (a column filled down
   // where it is mostly empty), in row order.
   std::vector<SuspectFinding> field_findings;
+  // When records span lines (RecordLines::IsOn): suspects are records, `written` counts the
+  // records written and `skipped` those that give no output line.
+  bool records_on = false;
+  uint64_t record_lines = 0;    // the data lines of the records written
+  uint64_t records_cut = 0;     // records that reached their line limit with more to come
+  uint64_t neither_lines = 0;   // dropped: with a start and a continuation given, neither
+  uint64_t before_start = 0;    // dropped: a continuation with no record open
+  uint64_t beyond_limit = 0;    // dropped: continuations past a record's line limit
 };
 
 // Why the values a data line gives may be wrong, nothing when nothing looks wrong. First what
