@@ -383,6 +383,14 @@ class FormatDialog {
                         Layout::kMarkerColumn};
     const std::string title = (GroupRow() ? "Format of Group Id Row " : "Format of Field ") +
                               std::to_string(row_);
+    if (record_lines_) {
+      // The rows above the text window that the taller box takes, blank beside it.
+      console_.SetColors(C(kWindowFg), C(kWindowBg));
+      for (int row = box.top; row < Layout::kTop; ++row) {
+        console_.MoveCursor(row, 1);
+        console_.WriteText(std::string(kScreenColumns, ' '));
+      }
+    }
     DrawDialogFrame(console_, box, title,
                     "{Space" + kDot + "Enter}Switch  {Arrow" + kDot + kUpDown +
                         "}Move  {Del}Clear  {Esc}Return");
@@ -398,7 +406,7 @@ class FormatDialog {
 
   void DrawExample() {
     console_.SetColors(C(kDialogLegendFg), C(kDialogTitleBg));
-    console_.MoveCursor(Layout::kExampleRow, kExampleColumn);
+    console_.MoveCursor(FormatDialogLayout::ExampleRow(record_lines_), kExampleColumn);
     console_.WriteCells(DisplayCellsFitted(
         "Example: " + FormatExample(settings_, table_, row_, edited_, sample_), kExampleWidth));
   }
@@ -418,17 +426,21 @@ class FormatDialog {
   void Refuse(std::string_view message) {
     console_.Beep();
     console_.SetColors(C(kDialogKeyFg), C(kDialogTitleBg));
-    console_.MoveCursor(Layout::kMessageRow, kExampleColumn);
+    console_.MoveCursor(FormatDialogLayout::MessageRow(record_lines_), kExampleColumn);
     console_.WriteText(FitToWidth(message.substr(0, kMessageWidth), kMessageWidth));
     message_shown_ = true;
   }
 
   void ClearMessage() {
     if (!message_shown_) return;
+    message_shown_ = false;
+    if (record_lines_) {
+      DrawExample();  // the message stood on its row
+      return;
+    }
     console_.SetColors(C(kDialogLegendFg), C(kDialogTitleBg));
     console_.MoveCursor(Layout::kMessageRow, kExampleColumn);
     console_.WriteText(std::string(kMessageWidth, ' '));
-    message_shown_ = false;
   }
 
   void SetCut(CutMethod cut) {

@@ -54,7 +54,7 @@ std::string FormatExample(const ConversionSettings& settings, int table, int row
 
 // Screen places of the dialog, for tests. A field row's dialog shows three lines more (its
 // record line, what joins lines and the join text) when records span lines or the row takes
-// its value from another line than the first; its box then starts that many rows higher.
+// its value from another line than the first; its box then starts two rows higher.
 struct FormatDialogLayout {
   static constexpr int kTop = 9;  // the whole text window
   static constexpr int kBottom = 24;
@@ -71,18 +71,25 @@ struct FormatDialogLayout {
   static constexpr int kValueColumn = 35;
   // The frame stands in columns kLeft + 1 and kRight - 1; a blank column inside it.
   static constexpr int kValueWidth = kRight - 2 - kValueColumn;
+  // With the record lines the box takes the two rows above the text window (blank and the
+  // window's edge), and a refusal stands on the example's row until the next key.
   static constexpr int kRecordLineCount = 3;
+  static constexpr int kRowsAbove = 2;
   static constexpr int LineCount(bool record_lines) {
     return kLineCount + (record_lines ? kRecordLineCount : 0);
   }
-  static constexpr int Top(bool record_lines) {
-    return kTop - (record_lines ? kRecordLineCount : 0);
-  }
+  static constexpr int Top(bool record_lines) { return kTop - (record_lines ? kRowsAbove : 0); }
   static constexpr int TitleRow(bool record_lines) {
-    return kTitleRow - (record_lines ? kRecordLineCount : 0);
+    return kTitleRow - (record_lines ? kRowsAbove : 0);
   }
   static constexpr int FirstLineRow(bool record_lines) {
-    return kFirstLineRow - (record_lines ? kRecordLineCount : 0);
+    return kFirstLineRow - (record_lines ? kRowsAbove : 0);
+  }
+  static constexpr int ExampleRow(bool record_lines) {
+    return FirstLineRow(record_lines) + LineCount(record_lines);
+  }
+  static constexpr int MessageRow(bool record_lines) {
+    return record_lines ? ExampleRow(true) : kMessageRow;
   }
 };
 

@@ -339,6 +339,10 @@ class FormatDialogOfRecords : public FormatDialog {
 };
 
 TEST_F(FormatDialogOfRecords, AFieldRowShowsItsRecordLineAndJoinAndAGroupRowDoesNot) {
+  console_.MoveCursor(6, 1);
+  console_.WriteText("the title box's last row");
+  console_.MoveCursor(8, 1);
+  console_.WriteText("the window's edge");
   EXPECT_FALSE(Run(kFieldTable, 2, {}));
   EXPECT_EQ(RecordLineAtEsc(0).substr(0, 27), "Cut by:               colum");
   EXPECT_EQ(RecordLineAtEsc(10), "Record line:          line 1, the record's start");
@@ -347,8 +351,14 @@ TEST_F(FormatDialogOfRecords, AFieldRowShowsItsRecordLineAndJoinAndAGroupRowDoes
   const ScreenSnapshot& cells = console_.CellsAtKey(0);
   EXPECT_EQ(CellOf(cells, Layout::Top(true), Layout::kLeft + 1).code, 201);  // the frame's corner
   EXPECT_NE(RowAtEsc(Layout::TitleRow(true)).find("Format of Field 2"), std::string::npos);
-  // The example and the legend stay where they are without records.
-  EXPECT_NE(RowAtEsc(Layout::kExampleRow).find("Example: "), std::string::npos);
+  // The example follows the lines; the legend stays where it is without records, and the
+  // title box above the text window is untouched.
+  EXPECT_NE(RowAtEsc(Layout::ExampleRow(true)).find("Example: "), std::string::npos);
+  EXPECT_EQ(Layout::ExampleRow(true), Layout::kLegendRow - 1);
+  EXPECT_EQ(RowAtEsc(Layout::Top(true) - 1), "the title box's last row");
+  EXPECT_EQ(RowAtEsc(8).find("edge"), std::string::npos);
+  EXPECT_EQ(console_.RowText(6), "the title box's last row");  // and Esc put back the rest
+  EXPECT_EQ(console_.RowText(8), "the window's edge");
   EXPECT_NE(RowAtEsc(Layout::kLegendRow).find("{Esc}Return"), std::string::npos);
 
   Reset();
@@ -426,7 +436,7 @@ TEST_F(FormatDialogOfRecords, AJoinWantsJoinedLinesAndAJoinByATextWantsItsText) 
   Keys("\x1b");
   EXPECT_FALSE(EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt));
   EXPECT_EQ(console_.BeepCount(), 1);
-  EXPECT_NE(testing::RowOf(console_.ScreenAtKey(console_.KeysRead() - 1), Layout::kMessageRow)
+  EXPECT_NE(testing::RowOf(console_.ScreenAtKey(console_.KeysRead() - 1), Layout::MessageRow(true))
                 .find("A join is for lines taken together"),
             std::string::npos);
 
