@@ -46,7 +46,9 @@ size_t ConversionThreads(uint64_t size, size_t requested) {
 
 uint64_t ChunkSize(uint64_t size, size_t threads) {
   constexpr uint64_t kSmallestChunk = uint64_t{256} << 10;
-  constexpr uint64_t kChunksAWorker = 4;
+  // Eight a worker: smaller chunks keep less output waiting to be written, and every page of it
+  // is memory the system must first clear and map, which costs more than a chunk's bookkeeping.
+  constexpr uint64_t kChunksAWorker = 8;
   const uint64_t largest = ParallelPlan{}.chunk_size;
   const uint64_t even = size / (kChunksAWorker * std::max<uint64_t>(threads, 1));
   return std::clamp(even, kSmallestChunk, largest);

@@ -247,8 +247,9 @@ TEST(ConversionThreads, ChunksShrinkSoThatASmallInputGivesEachWorkerAFew) {
   for (const Case& c : std::vector<Case>{
            {1024 * kMiB, 8, 2 * kMiB},   // plenty of chunks at the largest size
            {1024 * kMiB, 1, 2 * kMiB},
-           {20 * kMiB, 8, 640 * 1024},   // 32 chunks, four a worker
-           {64 * kMiB, 8, 2 * kMiB},
+           {20 * kMiB, 8, 320 * 1024},   // 64 chunks, eight a worker
+           {64 * kMiB, 8, 1 * kMiB},
+           {256 * kMiB, 8, 2 * kMiB},
            {1 * kMiB, 8, 256 * 1024},    // never below 256 KiB
            {0, 8, 256 * 1024}}) {
     EXPECT_EQ(ChunkSize(c.size, c.threads), c.chunk) << c.size << " on " << c.threads;
