@@ -97,13 +97,31 @@ BENCHMARK_CAPTURE(BM_ConvertLedgerPhrases, real_patterns, Phrases::kRealPatterns
 // The ledger with row formats, each kind alone and all together, against BM_ConvertLedger
 // (no formats: the fast path): the dates written as ISO dates, the amounts read with ledger
 // sign letters, the invoice number cut by a pattern, the customer's name as printed up to the
-// end of its line.
-enum class Formats { kNone, kDates, kSignLetters, kPattern, kGroupAsPrinted, kAll };
+// end of its line; and the amount read with a decimal comma (the ledger prints a point, so
+// the values differ: the work is what is timed), the description cut as the second piece of
+// the line split at its commas, and these two with the dates (the figure bench/run.sh prints).
+enum class Formats {
+  kNone, kDates, kSignLetters, kPattern, kGroupAsPrinted, kAll,
+  kDecimalComma, kDelimited, kDatesCommaDelimited,
+};
 
 ConversionSettings FormatSettings(Formats formats) {
   ConversionSettings s = LedgerSettings();
   const bool all = formats == Formats::kAll;
-  if (all || formats == Formats::kDates) s.FieldTable().Row(1).format.date = DateOrder::kMdy;
+  const bool three = formats == Formats::kDatesCommaDelimited;
+  if (all || three || formats == Formats::kDates) {
+    s.FieldTable().Row(1).format.date = DateOrder::kMdy;
+  }
+  if (three || formats == Formats::kDecimalComma) {
+    s.FieldTable().Row(5).format.decimal = DecimalMark::kComma;
+  }
+  if (three || formats == Formats::kDelimited) {
+    TableRow& description = s.FieldTable().Row(3);
+    description.format.cut = CutMethod::kDelimited;
+    description.format.cut_text = ",";
+    description.start = 2;
+    description.length = 1;
+  }
   if (all || formats == Formats::kSignLetters) {
     s.FieldTable().Row(5).format.signs = SignLetters::kLedger;
     s.FieldTable().Row(6).format.signs = SignLetters::kLedger;
@@ -133,6 +151,12 @@ BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, pattern, Formats::kPattern)
 BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, group_as_printed, Formats::kGroupAsPrinted)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, all, Formats::kAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, decimal_comma, Formats::kDecimalComma)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, delimited, Formats::kDelimited)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, dates_comma_delimited, Formats::kDatesCommaDelimited)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ConvertOneLongLine(benchmark::State& state) {
   std::string line;

@@ -64,6 +64,8 @@ ChunkBoard::ChunkBoard(SharedPlan conversion, const ByteSource& source,
   plan_.chunk_size = std::max<uint64_t>(plan_.chunk_size, 1);
   plan_.held_output = std::max<size_t>(plan_.held_output, 1);
   chunk_count_ = std::max<uint64_t>((size_ + plan_.chunk_size - 1) / plan_.chunk_size, 1);
+  // A worker more than there are chunks would only start, make its buffers and end.
+  plan_.threads = static_cast<size_t>(std::min<uint64_t>(plan_.threads, chunk_count_));
   // One worker takes the chunks in order: each one's incoming values are the last one's end.
   summarize_ = plan_.threads > 1 && !conversion_->groups.empty();
   if (summarize_) groups_only_ = GroupsOnlyPlan(*conversion_);

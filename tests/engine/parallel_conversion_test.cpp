@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/parallel_chunk.h"
 #include "engine/parallel_converter.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
@@ -224,6 +225,26 @@ TEST(ParallelConversion, OutputFarLargerThanHeldStreamsThroughTheBuffer) {
     const ParallelRun limited = RunParallel(settings, report, plan, faults.sink_limit);
     EXPECT_EQ(limited.error_number, cut.error_number) << held;
     EXPECT_TRUE(limited.output == cut.output) << "held " << held;
+  }
+}
+
+TEST(ChunkBoard, StartsNoMoreWorkersThanThereAreChunks) {
+  const std::string report = "CUST 1\nline a\nline b\n";
+  struct Case {
+    size_t threads;
+    uint64_t chunk_size;
+    size_t started;
+  };
+  for (const Case& c : std::vector<Case>{{8, 1 << 20, 1},   // one chunk: one worker
+                                         {8, 10, 3},        // 21 bytes in three chunks
+                                         {2, 10, 2}}) {
+    OffsetSource source(report);
+    ParallelPlan plan;
+    plan.threads = c.threads;
+    plan.chunk_size = c.chunk_size;
+    ChunkBoard board(MakeSharedPlan(ConversionSettings{}), source, plan);
+    EXPECT_EQ(board.Start(), c.started) << c.threads << " threads, chunks of " << c.chunk_size;
+    board.Stop();
   }
 }
 
