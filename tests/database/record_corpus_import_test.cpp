@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,16 @@ std::string ReportFile(const TempDirectory& dir, const TypedReport& report,
   return listed;
 }
 
+// ReportFile with a server started for it when the report is psql's list, stopped once the
+// list is made; empty when the server won't start.
+std::string ReportFileOf(const TempDirectory& dir, const TypedReport& report) {
+  if (report.report != kListedByPsql) {
+    return std::string(COLSIFT_CORPUS_DIR) + "/" + report.report;
+  }
+  PostgresServer server(dir);
+  return server.Started() ? ReportFile(dir, report, server) : std::string();
+}
+
 // The report converted in memory on three threads, with chunks so small that their seams
 // fall inside its records.
 std::string OnThreads(const TypedReport& report, const std::string& bytes, uint64_t chunk_size) {
@@ -371,18 +382,49 @@ TEST_P(RecordImport, IntoSqliteAndPostgresql) {
 TEST_P(RecordImport, SeamsInsideRecordsGiveTheBytesOfOneThread) {
   const TypedReport& report = GetParam();
   TempDirectory dir;
-  std::string input;
-  if (report.report == kListedByPsql) {
-    PostgresServer server(dir);
-    ASSERT_TRUE(server.Started()) << server.Failure();
-    input = ReportFile(dir, report, server);
-  } else {
-    input = std::string(COLSIFT_CORPUS_DIR) + "/" + report.report;
-  }
+  const std::string input = ReportFileOf(dir, report);
+  ASSERT_FALSE(input.empty()) << ReadFileBytes(dir.Path("server-start.log"));
   const std::string one = ReadFileBytes(ConvertedByProgram(dir, report, input));
   const std::string bytes = ReadFileBytes(input);
   for (const uint64_t chunk : {uint64_t{7}, uint64_t{41}, uint64_t{150}}) {
     EXPECT_EQ(OnThreads(report, bytes, chunk), one) << "chunks of " << chunk << " bytes";
+  }
+}
+
+// The last word of the line of `out` that starts with `label` after blanks; empty without one.
+std::string CountOf(const std::string& out, const std::string& label) {
+  const size_t at = out.find("\n        " + label);
+  if (at == std::string::npos) return "";
+  const std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+  return line.substr(line.find_last_of(' ') + 1);
+}
+
+// The check counts the records written, and judges each field on the line it is cut from: no
+// value of a later line is taken for one cut short or unmatched on the start line. The
+// customer without an address line is a suspect record, named with its line.
+TEST_P(RecordImport, CheckCountsRecordsAndJudgesEachFieldOnItsLine) {
+  const TypedReport& report = GetParam();
+  TempDirectory dir;
+  const std::string input = ReportFileOf(dir, report);
+  ASSERT_FALSE(input.empty()) << ReadFileBytes(dir.Path("server-start.log"));
+  ConversionSettings settings = report.description;
+  settings.parameter_file_name = dir.Path(report.name + ".par");
+  SaveParameterFile(settings);
+  const ProgramOutcome run = RunProgram(
+      dir.path(), {"--check", "--params=" + settings.parameter_file_name, "--input=" + input});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::map<std::string, std::string> records = {
+      {"bai2", "8"}, {"mt940", "5"}, {"bgp", "12"}, {"databases", "5"}, {"customers", "8"}};
+  EXPECT_EQ(CountOf(run.out, "Written"), records.at(report.name)) << run.out;
+  EXPECT_EQ(run.out.find("may be cut short"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("finds no match"), std::string::npos) << run.out;
+  if (report.name == "customers") {
+    EXPECT_NE(run.out.find("Suspect Records: 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Record      7: field 6 (C) takes line 2 of a record of 1 line"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("line 26: 10070  WALK-IN CASH CUSTOMER"), std::string::npos)
+        << run.out;
   }
 }
 
