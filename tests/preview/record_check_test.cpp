@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "../convert/memory_streams.h"
 #include "../convert/settings_builder.h"
 #include "preview/check_text.h"
 #include "preview/conversion_check.h"
+#include "platform/byte_stream.h"
 
 namespace colsift::testing {
 namespace {
@@ -176,6 +178,41 @@ TEST(RecordCheck, LooksAtEachFieldOnItsLineOfTheRecord) {
       Decisions().Start("A Paper", 1, 3).Line("  1.234,56", 1, 2).Line("  12.50", 1, 3).Check(settings);
   ASSERT_EQ(summary.suspects.size(), 1u);
   EXPECT_EQ(summary.suspects[0].findings, std::vector<SuspectFinding>{comma});
+}
+
+// The same through the engine: what it tells the check of a report of records.
+TEST(RecordCheck, ChecksAReportOfRecordsThroughTheEngine) {
+  const std::string report =
+      "  12,00\r\n"     // 1 a continuation before any start
+      "A Paper\r\n"     // 2 record 1
+      "\r\n"            // 3 blank, inside it
+      "  1.234,56\r\n"  // 4 its second line: a decimal comma
+      "A Toner\r\n"     // 5 record 2
+      "  3.00\r\n"      // 6
+      "  note\r\n"      // 7 its third line: the limit
+      "  more\r\n";     // 8 past the limit
+  MemorySource source(report);
+  const CheckSummary summary = CheckReport(RecordSettings(), source);
+  EXPECT_EQ(summary.lines_read, 8u);
+  EXPECT_EQ(summary.written, 2u);
+  EXPECT_EQ(summary.record_lines, 5u);
+  EXPECT_EQ(summary.records_cut, 1u);
+  EXPECT_EQ(summary.before_start, 1u);
+  EXPECT_EQ(summary.neither_lines, 0u);
+  EXPECT_EQ(summary.beyond_limit, 1u);
+  ASSERT_EQ(summary.suspects.size(), 3u);
+  EXPECT_EQ(summary.suspects[0].line, 1u);
+  EXPECT_EQ(summary.suspects[0].record, 0u);
+  EXPECT_EQ(summary.suspects[1].record, 1u);
+  EXPECT_EQ(summary.suspects[1].findings,
+            (std::vector<SuspectFinding>{{"field 2 (N) holds a decimal comma: 1.234,56",
+                                          "a decimal comma in this field's format (F5)"}}));
+  EXPECT_EQ(summary.suspects[1].lines,
+            (std::vector<RecordLineText>{{2, "A Paper"}, {3, ""}, {4, "  1.234,56"}}));
+  EXPECT_EQ(summary.suspects[2].record, 2u);
+  EXPECT_EQ(summary.suspects[2].line, 5u);
+  EXPECT_EQ(summary.suspects[2].lines,
+            (std::vector<RecordLineText>{{5, "A Toner"}, {6, "  3.00"}, {7, "  note"}}));
 }
 
 // --check and F4 print the record counts and list a suspect record with its lines under its
