@@ -11,6 +11,7 @@
 #include "text/word_cut.h"
 #include "engine/line_observer.h"
 #include "preview/line_inspector.h"
+#include "preview/record_place.h"
 
 namespace colsift {
 namespace {
@@ -456,7 +457,7 @@ class CheckObserver : public LineObserver {
     LineCheck check(settings_, *plan_, line.seen);
     std::vector<int> rows;
     for (int row = 1; row <= kFieldRowsRead; ++row) {
-      if (TakesLine(settings_.FieldTable().Row(row).format, line.record_line, record_.lines)) {
+      if (TakesRecordLine(settings_.FieldTable().Row(row).format, line.record_line, record_.lines)) {
         check.Row(kFieldTable, row);
         rows.push_back(row);
       }
@@ -475,17 +476,6 @@ class CheckObserver : public LineObserver {
                                          "another --encoding"});
     }
     record_.findings.insert(record_.findings.end(), findings.begin(), findings.end());
-  }
-
-  // Whether a field row whose format is `format` takes a value from line `line` (1-based) of
-  // a record of `lines` data lines.
-  static bool TakesLine(const RowFormat& format, int line, int lines) {
-    switch (format.line_choice) {
-      case LineChoice::kLine: return line == format.record_line;
-      case LineChoice::kLast: return line == lines;
-      case LineChoice::kJoinedFrom: return line >= format.record_line;
-    }
-    return false;
   }
 
   void StartRecord(const LineDecision& line) {

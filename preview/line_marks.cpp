@@ -69,6 +69,33 @@ std::string KindText(const LineClass& line) {
   return {};
 }
 
+std::string MarkOf(const LineClass& line, const RecordPlace& place) {
+  if (place.dropped != RecordFinding::kNone) return " - ";
+  if (!place.in_record || line.kind == LineKind::kExcluded) return MarkOf(line);
+  if (place.Starts()) return " " + kMarker + " ";
+  if (place.Last()) return " \xC0 ";  // a corner
+  return " \xB3 ";                    // a bar
+}
+
+std::string KindText(const LineClass& line, const RecordPlace& place) {
+  switch (place.dropped) {
+    case RecordFinding::kNone:
+      break;
+    case RecordFinding::kNeitherLine:
+      return "Dropped: neither a record start nor a continuation";
+    case RecordFinding::kBeforeStart:
+      return "Dropped: a continuation with no record started";
+    case RecordFinding::kBeyondLimit:
+      return "Dropped: past the record's line limit";
+  }
+  if (!place.in_record || place.line == 0) {
+    return place.in_record ? KindText(line) + " in a record" : KindText(line);
+  }
+  const std::string of = std::to_string(place.lines) + (place.lines == 1 ? " line" : " lines");
+  if (place.Starts()) return "Record start, " + of;
+  return "Line " + std::to_string(place.line) + " of a record of " + std::to_string(place.lines);
+}
+
 int TextColor(LineKind kind) {
   switch (kind) {
     case LineKind::kBlank:

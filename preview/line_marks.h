@@ -6,6 +6,7 @@
 
 #include "convert/conversion_plan.h"
 #include "preview/line_inspector.h"
+#include "preview/record_place.h"
 
 namespace colsift {
 
@@ -18,6 +19,14 @@ std::string MarkOf(const LineClass& line);
 
 // The same in words, for the information line: "Group id line of row 1,3".
 std::string KindText(const LineClass& line);
+
+// When records span lines, a record's lines carry one mark: the marker beside its start, a
+// bar beside its other lines down to a corner beside its last, blank lines inside it
+// included (excluded ones keep their phrase); a data line the record rules drop is marked
+// "-". Other lines as MarkOf(line).
+std::string MarkOf(const LineClass& line, const RecordPlace& place);
+// "Record start, 3 lines", "Line 2 of a record of 3", "Dropped: ..."; else KindText(line).
+std::string KindText(const LineClass& line, const RecordPlace& place);
 
 // The colour (C(k)) of the line's text.
 int TextColor(LineKind kind);

@@ -16,6 +16,7 @@
 #include "preview/check_text.h"
 #include "preview/conversion_check.h"
 #include "preview/line_marks.h"
+#include "preview/record_place.h"
 #include "preview/preview_report.h"
 #include "preview/proposal_view.h"
 #include "propose/proposal.h"
@@ -156,14 +157,24 @@ class PreviewView {
     console_.Beep();
   }
 
+  // Whether field row `row` takes its value from line n: any data line, or when records span
+  // lines the line of its record that the row's format names.
+  bool FieldOnLine(int row, uint64_t n) {
+    if (!settings_.records.IsOn()) return true;
+    const RecordPlace place = report_.PlaceOf(n);
+    return place.in_record && place.line != 0 &&
+           TakesRecordLine(settings_.FieldTable().Row(row).format, place.line, place.lines);
+  }
+
   // The row whose format F5 opens: on a data line the first field whose value, as the
   // conversion cuts it from the line, holds the column cursor; else the row the preview was
   // opened for from a table page; else field 1.
-  std::pair<int, int> FormatRowHere(const std::string* seen) const {
+  std::pair<int, int> FormatRowHere(const std::string* seen) {
     if (seen != nullptr && report_.Classify(*seen).kind == LineKind::kData) {
       const RowValues& values = *report_.Plan()->row_values;
       const CodePage page = settings_.options.code_page;
       for (int n = 1; n <= kFieldRows; ++n) {
+        if (!FieldOnLine(n, cursor_)) continue;
         const RowValue value = values.Value(kFieldTable, n, *seen);
         if (value.length == 0) continue;
         const auto first =
@@ -304,11 +315,13 @@ class PreviewView {
   }
 
   // The columns of the target row's value that the line gives, or {0, 0}.
-  std::pair<int, int> HighlightOf(const LineClass& line, std::string_view seen) {
+  // When records span lines a field's value comes from its line (or lines) of the record.
+  std::pair<int, int> HighlightOf(const LineClass& line, std::string_view seen, uint64_t n) {
     if (target_.table == PreviewTarget::kExclusionPage) return {0, 0};
     const bool gives = target_.table == kFieldTable ? line.kind == LineKind::kData
                                                     : line.Triggers(target_.row);
     if (!gives) return {0, 0};
+    if (target_.table == kFieldTable && !FieldOnLine(target_.row, n)) return {0, 0};
     return ValueColumns(*report_.Plan(), target_.table, target_.row, seen);
   }
 
@@ -386,7 +399,7 @@ class PreviewView {
     console_.MoveCursor(screen_row, 1);
     console_.SetColors(at_cursor ? C(kCurrentFg) : C(kWindowFg),
                        at_cursor ? C(kCurrentBg) : C(kWindowBg));
-    console_.WriteText(exists ? MarkOf(line) : "   ");
+    console_.WriteText(exists ? MarkOf(line, report_.PlaceOf(n)) : "   ");
     console_.SetColors(C(kWindowFg), C(kWindowBg));
     console_.WriteText(!exists ? " " : cut ? kCutBar : kRuleBar);
     if (!exists) {
@@ -394,7 +407,7 @@ class PreviewView {
       return;
     }
     const std::u32string cells = ScreenCells(seen, settings_.options.code_page);
-    const auto [first, last] = HighlightOf(line, seen);
+    const auto [first, last] = HighlightOf(line, seen, n);
     const int mark_low = std::min(mark_, column_);
     const int mark_high = std::max(mark_, column_);
     for (int i = 0; i < kColumnsShown; ++i) {
@@ -433,7 +446,7 @@ class PreviewView {
     std::string text = " Line " + std::to_string(cursor_);
     if (report_.Reader().LineCountKnown()) text += " of " + std::to_string(report_.LineCount());
     text += "  Col " + std::to_string(column_) + "  ";
-    if (exists) text += KindText(report_.Classify(seen));
+    if (exists) text += KindText(report_.Classify(seen), report_.PlaceOf(cursor_));
     if (cut) text += " (cut)";
     std::string right;
     if (mark_ != 0) {

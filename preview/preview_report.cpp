@@ -1,6 +1,7 @@
 #include "preview/preview_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/line_observer.h"
@@ -16,8 +17,22 @@ class ReportLines : public ByteSource {
   ReportLines(platform::ReportReader& reader, uint64_t first, uint64_t last)
       : reader_(reader), next_(first), last_(last) {}
 
+  // The source ends as soon as `*stop` is true, and gives at most `most_lines` lines a read,
+  // so that the engine decides on what it has been given before more is read.
+  void StopWhen(const bool* stop, size_t most_lines) {
+    stop_ = stop;
+    most_lines_ = most_lines;
+  }
+  // The source ended because it was told to stop, before the report's end.
+  bool Stopped() const { return stopped_; }
+
   size_t Read(char* buffer, size_t capacity) override {
-    while (pending_.size() - taken_ < capacity && next_ <= last_) {
+    if (stop_ != nullptr && *stop_) {
+      stopped_ = true;
+      return 0;
+    }
+    size_t lines = 0;
+    while (pending_.size() - taken_ < capacity && next_ <= last_ && lines++ < most_lines_) {
       pending_.erase(0, taken_);
       taken_ = 0;
       if (!reader_.ReadLine(next_++, line_)) {
@@ -40,7 +55,16 @@ class ReportLines : public ByteSource {
   std::string line_;
   std::string pending_;
   size_t taken_ = 0;  // bytes of pending_ already read
+  const bool* stop_ = nullptr;
+  size_t most_lines_ = SIZE_MAX;
+  bool stopped_ = false;
 };
+
+// Lines a read gives the engine on a walk over records: few, so that it stops soon after the
+// record asked for has been written.
+constexpr size_t kWalkLinesPerRead = 16;
+// Lines past the one asked for that a walk places too, so that a screen of them needs one.
+constexpr uint64_t kWalkAhead = 32;
 
 }  // namespace
 
@@ -79,6 +103,62 @@ class PreviewReport::TargetObserver : public LineObserver {
   std::vector<Carried>& values_at_;
 };
 
+// Watches the engine on a walk over records from line `first`: each line's place in its
+// record, what each record writes, and the record starts with what is carried into them. Once
+// line `last` has been told of (its record is then written whole) it asks the source to stop;
+// what the engine tells after the source stopped (a record cut short by that) is not kept.
+class PreviewReport::RecordWalker : public LineObserver {
+ public:
+  RecordWalker(uint64_t first, uint64_t last, const ReportLines& lines)
+      : first_(first), last_(last), lines_(lines) {}
+
+  void Observe(const LineDecision& d) override {
+    if (lines_.Stopped()) return;
+    const uint64_t n = first_ - 1 + d.number;
+    if (d.uncut_row != 0) {
+      stopped_at = n;
+      return;
+    }
+    RecordPlace place;
+    place.in_record = d.record != 0;
+    place.line = d.record_line;
+    place.dropped = d.record_finding;
+    int index = -1;
+    if (d.StartsRecord()) {
+      records.push_back({d.wrote ? std::optional<std::string>(d.written) : std::nullopt});
+      record_lines.push_back(d.record_lines);
+      // A start's values are taken as its line is read: the records before it are written
+      // by then (it ended the last of them) and its own is not yet.
+      starts.push_back({n, {*d.values, *d.filled}});
+    }
+    // Records are numbered in the walk's order, from 1: the record of line n is the one
+    // started last with that number.
+    if (place.in_record && d.record <= records.size()) {
+      index = static_cast<int>(d.record - 1);
+      place.lines = record_lines[static_cast<size_t>(index)];
+    } else {
+      place.in_record = false;
+      place.line = 0;
+    }
+    places.push_back(place);
+    record_of.push_back(index);
+    if (n >= last_) done = true;
+  }
+
+  bool done = false;
+  uint64_t stopped_at = 0;
+  std::vector<RecordPlace> places;  // of lines first_, first_ + 1, ...
+  std::vector<int> record_of;
+  std::vector<WalkedRecord> records;
+  std::vector<int> record_lines;
+  std::vector<RecordStart> starts;
+
+ private:
+  const uint64_t first_;
+  const uint64_t last_;
+  const ReportLines& lines_;
+};
+
 PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& settings)
     : name_(name),
       settings_(settings),
@@ -96,6 +176,59 @@ void PreviewReport::SettingsChanged() {
   values_at_.assign(1, Carried{});
   stop_line_ = 0;
   last_line_ = 0;
+  walked_from_ = 0;
+  walked_places_.clear();
+  walked_record_of_.clear();
+  walked_records_.clear();
+  record_starts_.assign(1, RecordStart{1, Carried{}});
+  walk_starts_.clear();
+}
+
+RecordPlace PreviewReport::PlaceOf(uint64_t n) {
+  if (!settings_.records.IsOn() || n == 0) return {};
+  if (stop_line_ != 0 && n > stop_line_) return {};
+  if (n < walked_from_ || n >= walked_from_ + walked_places_.size()) {
+    if (reader_.LineCountKnown() && n > reader_.LineCount()) return {};
+    WalkRecords(n, n + kWalkAhead);
+    if (n < walked_from_ || n >= walked_from_ + walked_places_.size()) return {};
+  }
+  return walked_places_[n - walked_from_];
+}
+
+void PreviewReport::WalkRecords(uint64_t first, uint64_t last) {
+  // The nearest start at or before `first`: of the last walk, else a kept one.
+  RecordStart from = record_starts_.front();
+  for (const RecordStart& start : record_starts_) {
+    if (start.line <= first) from = start;
+  }
+  for (const RecordStart& start : walk_starts_) {
+    if (start.line <= first && start.line > from.line) from = start;
+  }
+  ReportLines lines(reader_, from.line, UINT64_MAX);
+  RecordWalker walker(from.line, last, lines);
+  lines.StopWhen(&walker.done, kWalkLinesPerRead);
+  ObserveConversion(plan_, lines, walker, from.carried.values, from.line == 1 && !utf16_,
+                    from.carried.filled);
+  if (walker.stopped_at != 0) stop_line_ = walker.stopped_at;
+  walked_from_ = from.line;
+  walked_places_ = std::move(walker.places);
+  walked_record_of_ = std::move(walker.record_of);
+  walked_records_ = std::move(walker.records);
+  walk_starts_ = std::move(walker.starts);
+  for (const RecordStart& start : walk_starts_) {
+    if (start.line >= record_starts_.back().line + kValuesStride) record_starts_.push_back(start);
+  }
+}
+
+std::optional<std::string> PreviewReport::RecordDelimitedLine(uint64_t n, uint64_t* stopped_at) {
+  const RecordPlace place = PlaceOf(n);
+  if (stop_line_ != 0 && stop_line_ < n) {
+    *stopped_at = stop_line_;
+    return std::nullopt;
+  }
+  if (!place.in_record) return std::nullopt;
+  const int index = walked_record_of_[n - walked_from_];
+  return walked_records_[static_cast<size_t>(index)].written;
 }
 
 bool PreviewReport::Line(uint64_t n, std::string& seen, bool* cut) {
@@ -118,6 +251,7 @@ std::optional<std::string> PreviewReport::DelimitedLine(uint64_t n, uint64_t* st
   *stopped_at = 0;
   std::string seen;
   if (!Line(n, seen)) return std::nullopt;
+  if (settings_.records.IsOn()) return RecordDelimitedLine(n, stopped_at);
   const LineKind kind = Classify(seen).kind;
   const bool written =
       kind == LineKind::kData || (kind == LineKind::kTrigger && settings_.options.group_data);

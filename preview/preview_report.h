@@ -9,6 +9,7 @@
 #include "convert/line_builder.h"
 #include "platform/report_reader.h"
 #include "preview/line_inspector.h"
+#include "preview/record_place.h"
 #include "preview/utf16_text.h"
 #include "settings/conversion_settings.h"
 
@@ -44,6 +45,12 @@ class PreviewReport {
   // the lines above show filled.
   std::optional<std::string> DelimitedLine(uint64_t n, uint64_t* stopped_at);
 
+  // When records span lines (RecordLines::IsOn): where line n stands in its record, as the
+  // conversion puts the records together; a default place with records off, past the last
+  // line or after a trigger line that stops the conversion. The delimited line of a line of a
+  // record (DelimitedLine) is then the record's, whichever of its lines n is.
+  RecordPlace PlaceOf(uint64_t n);
+
   // The settings changed: classify and build again with them.
   void SettingsChanged();
 
@@ -64,6 +71,12 @@ class PreviewReport {
   };
 
   class TargetObserver;
+  class RecordWalker;
+
+  // Records: the engine from the nearest record start known at or before line `first` until
+  // the record of line `last` has been written (or the report ends), each line's place kept.
+  void WalkRecords(uint64_t first, uint64_t last);
+  std::optional<std::string> RecordDelimitedLine(uint64_t n, uint64_t* stopped_at);
 
   // The engine from line `from`, with `incoming` before it, down to line n: what it writes for
   // n, and what it carries into n in `before`.
@@ -84,6 +97,25 @@ class PreviewReport {
   // What is carried into the line asked for last, so that a walk down goes on from there.
   uint64_t last_line_ = 0;
   Carried last_carried_;
+
+  // Records: the places of the lines of the last walk, from line walked_from_ on, and the
+  // index in walked_records_ of each line's record (-1 for none); what each record of the
+  // walk writes. Starts of records known with what is carried into them, in line order, at
+  // least kValuesStride lines apart (line 1 always), and those of the last walk: a walk
+  // starts from one, where the conversion's state is all in what is carried.
+  struct WalkedRecord {
+    std::optional<std::string> written;
+  };
+  struct RecordStart {
+    uint64_t line = 0;
+    Carried carried;
+  };
+  uint64_t walked_from_ = 0;
+  std::vector<RecordPlace> walked_places_;
+  std::vector<int> walked_record_of_;
+  std::vector<WalkedRecord> walked_records_;
+  std::vector<RecordStart> record_starts_;
+  std::vector<RecordStart> walk_starts_;
 };
 
 }  // namespace colsift

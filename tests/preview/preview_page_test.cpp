@@ -392,6 +392,46 @@ TEST_F(PreviewPage, F4ShowsTheFindingsOfTheRowsFormats) {
       << check;
 }
 
+// A report whose records span lines: one mark for each record's lines (the marker at its
+// start, a bar down to a corner at its last line), "-" beside a line the record rules drop,
+// the cursor line's place in its record on the information line, and under any line of a
+// record the line the conversion writes for the whole record. The target field is marked on
+// its line of each record only.
+TEST_F(PreviewPage, ShowsARecordsLinesWithOneMarkAndTheRecordsLine) {
+  const std::string statement = files_.WriteReport(
+      "+ 1.00\r\n"
+      "PAY Paper\r\n"
+      "\r\n"
+      "+ 12.50\r\n"
+      "= total\r\n"
+      "PAY Toner\r\n"
+      "+ 3.00\r\n",
+      "STATEMENT.TXT");
+  ConversionSettings settings =
+      Settings().Field(5, 10, kTypeCharacter).Field(3, 10, kTypeNumeric);
+  settings.FieldTable().Row(2).format.record_line = 2;
+  settings.records.start_text = "PAY";
+  settings.records.continuation = ContinuationRule::kMarked;
+  settings.records.continuation_text = "+";
+  settings.input_file_name = statement;
+  for (int i = 1; i < 4; ++i) Key(kDown);  // line 4, the second line of record 1
+  Key(kF2);
+  ShowPreview(console_, settings, {kFieldTable, 2}, ReportFileName(settings));
+  EXPECT_TRUE(RowStarts(10, " - │+ 1.00"));
+  EXPECT_TRUE(RowStarts(11, " ► │PAY Paper"));
+  EXPECT_TRUE(RowStarts(12, " │ │"));
+  EXPECT_TRUE(RowStarts(13, " └ │+ 12.50"));
+  EXPECT_TRUE(RowStarts(14, " - │= total"));
+  EXPECT_TRUE(RowStarts(15, " ► │PAY Toner"));
+  EXPECT_TRUE(RowStarts(16, " └ │+ 3.00"));
+  EXPECT_TRUE(RowStarts(21, " Line 4 of 7  Col 1  Line 2 of a record of 2")) << console_.RowText(21);
+  EXPECT_EQ(console_.RowText(22), "\"Paper\",12.50");
+  // Field 2 (columns 3 to 12) is marked on the records' second lines, not on their starts.
+  EXPECT_TRUE(CellsColored(13, 7, 5, C(0), C(3)));
+  EXPECT_FALSE(CellsColored(11, 7, 5, C(0), C(3)));
+  EXPECT_EQ(console_.BeepCount(), 0);
+}
+
 // A line longer than the preview keeps: shown cut with a mark, its class and delimited line
 // those of its first part, and the lines after it read only once the cursor goes past it.
 TEST_F(PreviewPage, ShowsAGiantLineCutAndReadsOnOnlyToGoPastIt) {
