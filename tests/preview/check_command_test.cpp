@@ -99,6 +99,45 @@ TEST_F(CheckCommand, NamesDecimalCommasUntilTheFieldReadsThem) {
   EXPECT_NE(out.find("     Suspect Lines: 0\n"), std::string::npos) << out;
 }
 
+// A real listing of two lines a customer, across a page break: the check counts the records,
+// names the one record whose second line is missing (a cash customer with no address) with
+// its line, and says so for each field of the second line.
+TEST_F(CheckCommand, CountsRecordsAndListsTheSuspectOneWithItsLines) {
+  WriteReport(Slurp(COLSIFT_SOURCE_DIR "/tests/corpus/written/customer-addresses.txt"),
+              "CUSTOMER.TXT");
+  ConversionSettings settings = Settings()
+                                    .Exclude("CUSTOMER NAME")
+                                    .Exclude("STREET ADDRESS")
+                                    .Exclude("AS OF")
+                                    .Exclude("-----")
+                                    .Exclude("CUSTOMERS LISTED")
+                                    .Exclude("END OF LISTING")
+                                    .With(&ConversionOptions::quote_doubling)
+                                    .Field(1, 5, kTypeCharacter)
+                                    .Field(8, 33, kTypeCharacter)
+                                    .Field(8, 33, kTypeCharacter);
+  settings.FieldTable().Row(3).format.record_line = 2;
+  settings.records.start_text = "00";  // the customer numbers: 10017, 10022, ...
+  settings.records.continuation = ContinuationRule::kNotStart;
+  settings.input_file_name = "CUSTOMER.TXT";
+  settings.output_file_name = "CUSTOMER.CSV";
+  settings.parameter_file_name = files_.PathOf("CUSTOMER.PAR");
+  SaveParameterFile(settings);
+  int status = -1;
+  const std::string out = RunProgram(files_.PathOf(""), "/P=CUSTOMER.PAR --check", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("        Written                              8\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("        Lines in records                    15\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("     Suspect Records: 1\n \n"
+                     "        Record      7: field 3 (C) takes line 2 of a record of 1 line: "
+                     "written empty\n"
+                     "                         try: another record line in this field's format "
+                     "(F5)\n"
+                     "                       line 26: 10070  WALK-IN CASH CUSTOMER"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(CheckCommand, NeedsAParameterFile) {
   int status = -1;
   EXPECT_EQ(RunProgram(files_.PathOf(""), "--check", status), "");
