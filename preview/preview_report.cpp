@@ -103,60 +103,84 @@ class PreviewReport::TargetObserver : public LineObserver {
   std::vector<Carried>& values_at_;
 };
 
-// Watches the engine on a walk over records from line `first`: each line's place in its
-// record, what each record writes, and the record starts with what is carried into them. Once
-// line `last` has been told of (its record is then written whole) it asks the source to stop;
-// what the engine tells after the source stopped (a record cut short by that) is not kept.
+// Watches the engine on a walk over records from line `from`: the place of each line from
+// `keep_from` on in its record and what the records of those lines write, the record starts
+// among them with what is carried into each, and a start every kValuesStride lines or more
+// into `checkpoints`. Once line `last` has been told of (its record is then written whole) it
+// asks the source to stop; what the engine tells after the source stopped (a record cut short
+// by that) is not kept. What it keeps is bounded by the lines from `keep_from` to `last` and
+// their records, however far the walk comes from.
 class PreviewReport::RecordWalker : public LineObserver {
  public:
-  RecordWalker(uint64_t first, uint64_t last, const ReportLines& lines)
-      : first_(first), last_(last), lines_(lines) {}
+  RecordWalker(uint64_t from, uint64_t keep_from, uint64_t last, const ReportLines& lines,
+               std::vector<RecordStart>& checkpoints, uint64_t stride)
+      : from_(from),
+        keep_from_(keep_from),
+        last_(last),
+        lines_(lines),
+        checkpoints_(checkpoints),
+        stride_(stride) {}
 
   void Observe(const LineDecision& d) override {
     if (lines_.Stopped()) return;
-    const uint64_t n = first_ - 1 + d.number;
+    const uint64_t n = from_ - 1 + d.number;
     if (d.uncut_row != 0) {
       stopped_at = n;
       return;
     }
-    RecordPlace place;
-    place.in_record = d.record != 0;
-    place.line = d.record_line;
-    place.dropped = d.record_finding;
-    int index = -1;
     if (d.StartsRecord()) {
-      records.push_back({d.wrote ? std::optional<std::string>(d.written) : std::nullopt});
-      record_lines.push_back(d.record_lines);
+      // The decisions of a record's lines come together, its start first.
+      record_ = d.record;
+      record_written_ = d.wrote ? std::optional<std::string>(d.written) : std::nullopt;
+      record_lines_ = d.record_lines;
+      record_index_ = -1;
       // A start's values are taken as its line is read: the records before it are written
       // by then (it ended the last of them) and its own is not yet.
-      starts.push_back({n, {*d.values, *d.filled}});
+      const bool checkpoint = n >= checkpoints_.back().line + stride_;
+      if (checkpoint || n >= keep_from_) {
+        const RecordStart start{n, {*d.values, *d.filled}};
+        if (checkpoint) checkpoints_.push_back(start);
+        if (n >= keep_from_) starts.push_back(start);
+      }
     }
-    // Records are numbered in the walk's order, from 1: the record of line n is the one
-    // started last with that number.
-    if (place.in_record && d.record <= records.size()) {
-      index = static_cast<int>(d.record - 1);
-      place.lines = record_lines[static_cast<size_t>(index)];
-    } else {
-      place.in_record = false;
-      place.line = 0;
+    if (n >= last_) done = true;
+    if (n < keep_from_) return;
+    RecordPlace place;
+    place.dropped = d.record_finding;
+    int index = -1;
+    if (d.record != 0 && d.record == record_) {
+      if (record_index_ < 0) {
+        record_index_ = static_cast<int>(records.size());
+        records.push_back({record_written_});
+      }
+      index = record_index_;
+      place.in_record = true;
+      place.line = d.record_line;
+      place.lines = record_lines_;
     }
     places.push_back(place);
     record_of.push_back(index);
-    if (n >= last_) done = true;
   }
 
   bool done = false;
   uint64_t stopped_at = 0;
-  std::vector<RecordPlace> places;  // of lines first_, first_ + 1, ...
-  std::vector<int> record_of;
+  std::vector<RecordPlace> places;  // of lines keep_from, keep_from + 1, ...
+  std::vector<int> record_of;       // the index in `records` of each one's record, or -1
   std::vector<WalkedRecord> records;
-  std::vector<int> record_lines;
   std::vector<RecordStart> starts;
 
  private:
-  const uint64_t first_;
+  const uint64_t from_;
+  const uint64_t keep_from_;
   const uint64_t last_;
   const ReportLines& lines_;
+  std::vector<RecordStart>& checkpoints_;
+  const uint64_t stride_;
+  // The record whose decisions are being told.
+  uint64_t record_ = 0;
+  std::optional<std::string> record_written_;
+  int record_lines_ = 0;
+  int record_index_ = -1;  // in `records`, once one of its lines is kept
 };
 
 PreviewReport::PreviewReport(const std::string& name, const ConversionSettings& settings)
@@ -196,7 +220,7 @@ RecordPlace PreviewReport::PlaceOf(uint64_t n) {
 }
 
 void PreviewReport::WalkRecords(uint64_t first, uint64_t last) {
-  // The nearest start at or before `first`: of the last walk, else a kept one.
+  // The nearest start at or before `first`: of the last walk, else a checkpoint.
   RecordStart from = record_starts_.front();
   for (const RecordStart& start : record_starts_) {
     if (start.line <= first) from = start;
@@ -204,20 +228,19 @@ void PreviewReport::WalkRecords(uint64_t first, uint64_t last) {
   for (const RecordStart& start : walk_starts_) {
     if (start.line <= first && start.line > from.line) from = start;
   }
+  // The lines a little above `first` are kept too, for the screen above a line asked for.
+  const uint64_t keep_from = std::max(from.line, first > kWalkAhead ? first - kWalkAhead : 1);
   ReportLines lines(reader_, from.line, UINT64_MAX);
-  RecordWalker walker(from.line, last, lines);
+  RecordWalker walker(from.line, keep_from, last, lines, record_starts_, kValuesStride);
   lines.StopWhen(&walker.done, kWalkLinesPerRead);
   ObserveConversion(plan_, lines, walker, from.carried.values, from.line == 1 && !utf16_,
                     from.carried.filled);
   if (walker.stopped_at != 0) stop_line_ = walker.stopped_at;
-  walked_from_ = from.line;
+  walked_from_ = keep_from;
   walked_places_ = std::move(walker.places);
   walked_record_of_ = std::move(walker.record_of);
   walked_records_ = std::move(walker.records);
   walk_starts_ = std::move(walker.starts);
-  for (const RecordStart& start : walk_starts_) {
-    if (start.line >= record_starts_.back().line + kValuesStride) record_starts_.push_back(start);
-  }
 }
 
 std::optional<std::string> PreviewReport::RecordDelimitedLine(uint64_t n, uint64_t* stopped_at) {
