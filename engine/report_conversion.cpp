@@ -1,5 +1,7 @@
 #include "engine/report_conversion.h"
 
+#include <algorithm>
+
 #include "convert/line_builder.h"
 #include "engine/parallel_converter.h"
 #include "engine/stream_converter.h"
@@ -50,7 +52,11 @@ ConversionCounts Convert(const SharedPlan& conversion, ByteSource& source, ByteS
     if (plan.threads == 0 && size > plan.chunk_size) {
       plan.threads = 1;
       // Blocks as large as a conversion on this thread writes: fewer hand-overs to wake it.
+      // Reads no larger than the workers': the bytes a read copies are still in the core's
+      // cache when they are scanned.
+      const size_t read_size = std::min(buffers.read_size, plan.buffers.read_size);
       plan.buffers = buffers;
+      plan.buffers.read_size = read_size;
     }
     if (plan.threads > 0) {
       plan.chunk_size = ChunkSize(size, plan.threads);
