@@ -48,7 +48,7 @@ th_wait_for ' 2\. AMOUNT +11 +8 +N\*'
 th_screen | grep -q 'Format of Field' && th_fail "the dialog is still shown"
 th_keys PageDown
 
-th_wait_for 'Enter'  # the print prompt
+th_wait_for 'Where to Print Parameter File'
 th_keys Enter
 th_wait_for 'status=0' 30
 th_wait_prompt
@@ -79,7 +79,7 @@ th_wait_for 'No\. Group_Id_Sequence'
 th_keys PageDown
 th_wait_for 'Fld Description'
 th_keys PageDown
-th_wait_for 'Enter'
+th_wait_for 'Where to Print Parameter File'
 th_keys Enter
 th_wait_for 'field row 2: the fill "X" in the parameter file is no setting'
 cmp -s "$work/NEW.PAR" "$work/DAMAGED.PAR" || th_fail "the damaged parameter file was written"
@@ -92,7 +92,7 @@ th_wait_for 'Fill blanks: +as the fill-down option'
 th_keys Escape
 th_wait_for ' 2\. AMOUNT +11 +8 +N\*'
 th_keys PageDown
-th_wait_for 'Enter'
+th_wait_for 'Where to Print Parameter File'
 th_keys Enter
 th_wait_for 'status=0' 30
 th_wait_prompt

@@ -430,6 +430,19 @@ TEST_F(PreviewPage, ShowsARecordsLinesWithOneMarkAndTheRecordsLine) {
   EXPECT_TRUE(CellsColored(13, 7, 5, C(0), C(3)));
   EXPECT_FALSE(CellsColored(11, 7, 5, C(0), C(3)));
   EXPECT_EQ(console_.BeepCount(), 0);
+
+  // F4 there: the records counted, and the lines the rules drop.
+  Reset();
+  Key(kF4);
+  Key(kF2);  // back from the check
+  Key(kF2);  // out of the preview
+  ShowPreview(console_, settings, {kFieldTable, 2}, ReportFileName(settings));
+  const std::string check = console_.ScreenAtKey(1);
+  EXPECT_EQ(RowOf(check, 15), "        Written                              2") << check;
+  EXPECT_EQ(RowOf(check, 17), "        Lines in records                     4") << check;
+  EXPECT_EQ(RowOf(check, 19), "        Dropped by record rules              2") << check;
+  EXPECT_EQ(RowOf(check, 20), "          not start or continued             1") << check;
+  EXPECT_EQ(RowOf(check, 21), "          continuing no record               1") << check;
 }
 
 // A line longer than the preview keeps: shown cut with a mark, its class and delimited line
