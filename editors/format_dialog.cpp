@@ -9,6 +9,7 @@
 
 #include "editors/dialog_box.h"
 #include "editors/glyphs.h"
+#include "editors/setting_lines_dialog.h"
 #include "editors/stored_text.h"
 #include "editors/table_cells.h"
 #include "formats/row_values.h"
@@ -27,14 +28,10 @@ using Layout = FormatDialogLayout;
 
 SampleLineSource sample_line_source;
 
-constexpr int kLabelWidth = Layout::kValueColumn - Layout::kLabelColumn;
 constexpr int kExampleColumn = Layout::kMarkerColumn;
 constexpr size_t kExampleWidth = Layout::kRight - 2 - kExampleColumn;
 constexpr size_t kMessageWidth = kExampleWidth;
 constexpr size_t kPivotWidth = 2;
-
-FormatLine LineAt(int index) { return static_cast<FormatLine>(index); }
-int IndexOf(FormatLine line) { return static_cast<int>(line); }
 
 bool CutTakesText(CutMethod cut) { return cut == CutMethod::kDelimited || cut == CutMethod::kPattern; }
 
@@ -141,12 +138,6 @@ std::string FillName(FillRule fill) {
   }
 }
 
-// A text of the row's format as UTF-8 for the screen: its characters under a code page, code
-// page 437 glyphs with bytes as they are.
-std::string ShownText(std::string_view stored, CodePage page) {
-  return page == CodePage::kBytes ? Cp437ToUtf8(stored) : StoredTextAsUtf8(stored, page);
-}
-
 std::string TrailingBlanksDropped(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -195,40 +186,12 @@ std::string FaultText(FormatFault fault) {
   }
 }
 
-// What the keys ask of the dialog.
-enum class Action { kSwitch, kNext, kUp, kDown, kFirst, kLast, kClear, kLeave, kRefuse };
-
-Action ActionOfResult(KeyResult key) {
-  switch (key) {
-    case kEnter: return Action::kNext;
-    case kUp: return Action::kUp;
-    case kDown: return Action::kDown;
-    case kHome: return Action::kFirst;
-    case kEnd: return Action::kLast;
-    case kDel:
-    case kBackspace: return Action::kClear;
-    case kEsc: return Action::kLeave;
-    default: return Action::kRefuse;
-  }
-}
-
-Action ActionOfKey(const std::string& key) {
-  if (key == " " || key == "\r") return Action::kSwitch;
-  if (key == "\x1b") return Action::kLeave;
-  if (key == "\b") return Action::kClear;
-  if (key.size() == 2 && key[0] == '\0') {
-    const KeyResult scan = static_cast<unsigned char>(key[1]);
-    if (scan == kEnter || scan == kBackspace || scan == kEsc) return Action::kRefuse;
-    return ActionOfResult(scan);
-  }
-  return Action::kRefuse;
-}
-
-class FormatDialog {
+class FormatDialog final : public SettingLinesDialog<FormatLine> {
  public:
   FormatDialog(Console& console, ConversionSettings& settings, int table, int row,
                const SampleLine& sample)
-      : console_(console),
+      : SettingLinesDialog(console, {Layout::kMarkerColumn, Layout::kLabelColumn,
+                                     Layout::kValueColumn, Layout::kValueWidth}),
         settings_(settings),
         table_(table),
         row_(row),
@@ -246,68 +209,22 @@ class FormatDialog {
   bool Run() {
     const ScreenSnapshot page = console_.SaveCells();
     DrawFrame();
-    for (int i = 0; i < LineCount(); ++i) DrawLine(i, i == current_);
+    for (int i = 0; i < LineCount(); ++i) DrawLine(i, i == Current());
     DrawExample();
-    for (;;) {
-      const FormatLine line = LineAt(current_);
-      Action action = Action::kRefuse;
-      if (TakesText(line)) {
-        std::string typed;
-        KeyResult key = kNoKey;
-        EditLineText(line, typed, key);
-        ClearMessage();
-        if (key == kTextAccepted) {
-          if (TakeText(line, typed)) {
-            MoveTo((current_ + 1) % LineCount());
-          } else {
-            DrawLine(current_, true);
-          }
-          continue;
-        }
-        action = ActionOfResult(key);
-      } else {
-        const std::string key = WaitKey(console_, "");
-        ClearMessage();
-        action = ActionOfKey(key);
-      }
-      switch (action) {
-        case Action::kSwitch: Switch(line); break;
-        case Action::kNext:
-        case Action::kDown: MoveTo((current_ + 1) % LineCount()); break;
-        case Action::kUp: MoveTo((current_ + LineCount() - 1) % LineCount()); break;
-        case Action::kFirst: MoveTo(0); break;
-        case Action::kLast: MoveTo(LineCount() - 1); break;
-        case Action::kClear: Clear(line); break;
-        case Action::kLeave:
-          if (CutTextMissing()) {
-            Refuse(edited_.format.cut == CutMethod::kDelimited
-                       ? "Type the delimiter, or choose another cut"
-                       : "Type the pattern, or choose another cut");
-            MoveTo(IndexOf(FormatLine::kCutText));
-          } else if (JoinTextMissing()) {
-            Refuse("Type the join text, or choose another join");
-            MoveTo(IndexOf(FormatLine::kJoinText));
-          } else {
-            console_.RestoreCells(page);
-            return Keep();
-          }
-          break;
-        case Action::kRefuse: console_.Beep(); break;
-      }
-    }
+    TakeKeys();
+    console_.RestoreCells(page);
+    return Keep();
   }
 
  private:
   bool GroupRow() const { return table_ == kGroupIdTable; }
   RowFormat& Format() { return edited_.format; }
 
-  int LineCount() const { return FormatDialogLayout::LineCount(record_lines_); }
-  int RowOfLine(int index) const {
-    return FormatDialogLayout::FirstLineRow(record_lines_) + index;
-  }
+  int LineCount() const override { return FormatDialogLayout::LineCount(record_lines_); }
+  int FirstLineRow() const override { return FormatDialogLayout::FirstLineRow(record_lines_); }
 
   bool Joined() const { return edited_.format.line_choice == LineChoice::kJoinedFrom; }
-  bool TakesText(FormatLine line) const {
+  bool TakesText(FormatLine line) const override {
     if (line == FormatLine::kCutText) return CutTakesText(edited_.format.cut);
     if (line == FormatLine::kJoinText) return Joined() && edited_.format.join == JoinKind::kText;
     return line == FormatLine::kEndsAt || line == FormatLine::kPivotYear;
@@ -321,7 +238,23 @@ class FormatDialog {
     return CutTakesText(edited_.format.cut) && edited_.format.cut_text.empty();
   }
 
-  std::string Label(FormatLine line) const {
+  bool MayLeave() override {
+    if (CutTextMissing()) {
+      Refuse(edited_.format.cut == CutMethod::kDelimited
+                 ? "Type the delimiter, or choose another cut"
+                 : "Type the pattern, or choose another cut");
+      MoveTo(IndexOf(FormatLine::kCutText));
+      return false;
+    }
+    if (JoinTextMissing()) {
+      Refuse("Type the join text, or choose another join");
+      MoveTo(IndexOf(FormatLine::kJoinText));
+      return false;
+    }
+    return true;
+  }
+
+  std::string Label(FormatLine line) const override {
     switch (line) {
       case FormatLine::kCut: return "Cut by";
       case FormatLine::kCutText:
@@ -343,16 +276,15 @@ class FormatDialog {
     return "";
   }
 
-  // The value of a line as UTF-8.
-  std::string Value(FormatLine line) const {
+  std::string Value(FormatLine line) const override {
     const RowFormat& f = edited_.format;
     switch (line) {
       case FormatLine::kCut: return CutName(f.cut);
       case FormatLine::kCutText:
         if (!CutTakesText(f.cut)) return "(not for this cut)";
-        return f.cut_text.empty() ? "(none yet: type it)" : ShownText(f.cut_text, page_);
+        return f.cut_text.empty() ? "(none yet: type it)" : StoredTextShown(f.cut_text, page_);
       case FormatLine::kEndsAt:
-        return f.ends_at.empty() ? "(none)" : ShownText(f.ends_at, page_);
+        return f.ends_at.empty() ? "(none)" : StoredTextShown(f.ends_at, page_);
       case FormatLine::kDecimalMark:
         return f.decimal == DecimalMark::kComma ? ", comma: 1.234,56" : ". point: 1,234.56";
       case FormatLine::kImpliedDecimals: return std::to_string(f.implied_decimals);
@@ -368,7 +300,7 @@ class FormatDialog {
       case FormatLine::kJoinText:
         if (!Joined() || f.join != JoinKind::kText) return "(for a join by a text)";
         return f.join_text.empty() ? "(none yet: type it)"
-                                   : "\"" + ShownText(f.join_text, page_) + "\"";
+                                   : "\"" + StoredTextShown(f.join_text, page_) + "\"";
     }
     return "";
   }
@@ -396,14 +328,6 @@ class FormatDialog {
                         "}Move  {Del}Clear  {Esc}Return");
   }
 
-  void DrawLine(int index, bool current) {
-    const int row = RowOfLine(index);
-    DrawDialogMarker(console_, row, Layout::kMarkerColumn, current);
-    console_.MoveCursor(row, Layout::kLabelColumn);
-    console_.WriteText(FitToWidth(Label(LineAt(index)) + ":", kLabelWidth));
-    console_.WriteCells(DisplayCellsFitted(Value(LineAt(index)), Layout::kValueWidth));
-  }
-
   void DrawExample() {
     console_.SetColors(C(kDialogLegendFg), C(kDialogTitleBg));
     console_.MoveCursor(FormatDialogLayout::ExampleRow(record_lines_), kExampleColumn);
@@ -411,15 +335,9 @@ class FormatDialog {
         "Example: " + FormatExample(settings_, table_, row_, edited_, sample_), kExampleWidth));
   }
 
-  void MoveTo(int index) {
-    DrawLine(current_, false);
-    current_ = index;
-    DrawLine(current_, true);
-  }
-
   // The line's new value shown, and the example with it.
   void Changed() {
-    DrawLine(current_, true);
+    DrawLine(Current(), true);
     DrawExample();
   }
 
@@ -431,7 +349,7 @@ class FormatDialog {
     message_shown_ = true;
   }
 
-  void ClearMessage() {
+  void ClearMessage() override {
     if (!message_shown_) return;
     message_shown_ = false;
     if (record_lines_) {
@@ -457,7 +375,7 @@ class FormatDialog {
     if (order != DateOrder::kNone) edited_.type = kTypeCharacter;
   }
 
-  void Switch(FormatLine line) {
+  void Switch(FormatLine line) override {
     RowFormat& f = Format();
     switch (line) {
       case FormatLine::kCut: SetCut(NextOf(kCuts, f.cut)); break;
@@ -510,7 +428,7 @@ class FormatDialog {
   }
 
   // Del: the line as it is without a format.
-  void Clear(FormatLine line) {
+  void Clear(FormatLine line) override {
     const RowFormat plain;
     RowFormat& f = Format();
     switch (line) {
@@ -548,9 +466,8 @@ class FormatDialog {
     Changed();
   }
 
-  // Takes a text typed on the current line, in the current colours at the line's value.
-  void EditLineText(FormatLine line, std::string& typed, KeyResult& key) {
-    const int row = RowOfLine(current_);
+  void EditLineText(FormatLine line, std::string& typed, KeyResult& key) override {
+    const int row = RowOfLine(Current());
     console_.SetColors(C(kCurrentFg), C(kCurrentBg));
     const bool one_character = line == FormatLine::kEndsAt ||
                                (line == FormatLine::kCutText &&
@@ -569,8 +486,7 @@ class FormatDialog {
     }
   }
 
-  // Takes a typed text into the line, or refuses it; true when taken.
-  bool TakeText(FormatLine line, const std::string& typed) {
+  bool TakeText(FormatLine line, const std::string& typed) override {
     if (line == FormatLine::kPivotYear) {
       if (typed.size() != kPivotWidth || !IsDigits(typed)) {
         Refuse("A pivot year is two digits, 00 to 99");
@@ -640,7 +556,6 @@ class FormatDialog {
     return changed;
   }
 
-  Console& console_;
   ConversionSettings& settings_;
   const int table_;
   const int row_;
@@ -655,7 +570,6 @@ class FormatDialog {
   // The lines of a record's line and its join are shown when records span lines, or when the
   // row already takes its value from another line than the first.
   const bool record_lines_;
-  int current_ = 0;
   bool message_shown_ = false;
 };
 

@@ -10,10 +10,10 @@
 #include "editors/dialog_box.h"
 #include "editors/glyphs.h"
 #include "editors/pattern_check.h"
+#include "editors/setting_lines_dialog.h"
 #include "editors/stored_text.h"
 #include "editors/table_cells.h"
 #include "screen/colour_map.h"
-#include "screen/cp437.h"
 #include "screen/display_cells.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
@@ -27,7 +27,6 @@ namespace {
 
 using Layout = RecordDialogLayout;
 
-constexpr int kLabelWidth = Layout::kValueColumn - Layout::kLabelColumn;
 constexpr int kTextColumn = Layout::kMarkerColumn;
 constexpr size_t kTextWidth = Layout::kRight - 2 - kTextColumn;
 constexpr int kLimitWidth = 4;
@@ -35,18 +34,8 @@ constexpr int kLimitWidth = 4;
 constexpr std::array kRules = {ContinuationRule::kNone, ContinuationRule::kMarked,
                                ContinuationRule::kNotStart, ContinuationRule::kAfterWrapMark};
 
-RecordLine LineAt(int index) { return static_cast<RecordLine>(index); }
-int IndexOf(RecordLine line) { return static_cast<int>(line); }
-int RowOfLine(int index) { return Layout::kFirstLineRow + index; }
-
-// A stored text as UTF-8 for the screen: its characters under a code page, code page 437
-// glyphs with bytes as they are.
-std::string Shown(std::string_view stored, CodePage page) {
-  return page == CodePage::kBytes ? Cp437ToUtf8(stored) : StoredTextAsUtf8(stored, page);
-}
-
 std::string Quoted(std::string_view stored, CodePage page) {
-  return "\"" + Shown(stored, page) + "\"";
+  return "\"" + StoredTextShown(stored, page) + "\"";
 }
 
 std::string RuleName(const RecordLines& records) {
@@ -67,39 +56,11 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-// What the keys ask of the dialog.
-enum class Action { kSwitch, kNext, kUp, kDown, kFirst, kLast, kClear, kLeave, kRefuse };
-
-Action ActionOfResult(KeyResult key) {
-  switch (key) {
-    case kEnter: return Action::kNext;
-    case kUp: return Action::kUp;
-    case kDown: return Action::kDown;
-    case kHome: return Action::kFirst;
-    case kEnd: return Action::kLast;
-    case kDel:
-    case kBackspace: return Action::kClear;
-    case kEsc: return Action::kLeave;
-    default: return Action::kRefuse;
-  }
-}
-
-Action ActionOfKey(const std::string& key) {
-  if (key == " " || key == "\r") return Action::kSwitch;
-  if (key == "\x1b") return Action::kLeave;
-  if (key == "\b") return Action::kClear;
-  if (key.size() == 2 && key[0] == '\0') {
-    const KeyResult scan = static_cast<unsigned char>(key[1]);
-    if (scan == kEnter || scan == kBackspace || scan == kEsc) return Action::kRefuse;
-    return ActionOfResult(scan);
-  }
-  return Action::kRefuse;
-}
-
-class RecordDialog {
+class RecordDialog final : public SettingLinesDialog<RecordLine> {
  public:
   RecordDialog(Console& console, ConversionSettings& settings)
-      : console_(console),
+      : SettingLinesDialog(console, {Layout::kMarkerColumn, Layout::kLabelColumn,
+                                     Layout::kValueColumn, Layout::kValueWidth}),
         settings_(settings),
         page_(settings.options.code_page),
         edited_(settings.records),
@@ -109,57 +70,18 @@ class RecordDialog {
   bool Run() {
     const ScreenSnapshot page = console_.SaveCells();
     DrawFrame();
-    for (int i = 0; i < Layout::kLineCount; ++i) DrawLine(i, i == current_);
+    for (int i = 0; i < Layout::kLineCount; ++i) DrawLine(i, i == Current());
     DrawSummary();
-    for (;;) {
-      const RecordLine line = LineAt(current_);
-      Action action = Action::kRefuse;
-      if (TakesText(line)) {
-        std::string typed;
-        KeyResult key = kNoKey;
-        EditLineText(line, typed, key);
-        ClearMessage();
-        if (key == kTextAccepted) {
-          if (TakeText(line, typed)) {
-            MoveTo((current_ + 1) % Layout::kLineCount);
-          } else {
-            DrawLine(current_, true);
-          }
-          continue;
-        }
-        action = ActionOfResult(key);
-      } else {
-        const std::string key = WaitKey(console_, "");
-        ClearMessage();
-        action = ActionOfKey(key);
-      }
-      switch (action) {
-        case Action::kSwitch: Switch(line); break;
-        case Action::kNext:
-        case Action::kDown: MoveTo((current_ + 1) % Layout::kLineCount); break;
-        case Action::kUp: MoveTo((current_ + Layout::kLineCount - 1) % Layout::kLineCount); break;
-        case Action::kFirst: MoveTo(0); break;
-        case Action::kLast: MoveTo(Layout::kLineCount - 1); break;
-        case Action::kClear: Clear(line); break;
-        case Action::kLeave:
-          if (const std::optional<RecordLine> missing = Missing()) {
-            Refuse(*missing == RecordLine::kStartText
-                       ? "Type the record start, or choose another continuation"
-                   : edited_.continuation == ContinuationRule::kMarked
-                       ? "Type the continuation text, or choose another continuation"
-                       : "Type the wrap mark, or choose another continuation");
-            MoveTo(IndexOf(*missing));
-            break;
-          }
-          console_.RestoreCells(page);
-          return Keep();
-        case Action::kRefuse: console_.Beep(); break;
-      }
-    }
+    TakeKeys();
+    console_.RestoreCells(page);
+    return Keep();
   }
 
  private:
-  bool TakesText(RecordLine line) const {
+  int LineCount() const override { return Layout::kLineCount; }
+  int FirstLineRow() const override { return Layout::kFirstLineRow; }
+
+  bool TakesText(RecordLine line) const override {
     if (line == RecordLine::kContinuationText) {
       return edited_.continuation == ContinuationRule::kMarked ||
              edited_.continuation == ContinuationRule::kAfterWrapMark;
@@ -182,7 +104,19 @@ class RecordDialog {
     return std::nullopt;
   }
 
-  std::string Label(RecordLine line) const {
+  bool MayLeave() override {
+    const std::optional<RecordLine> missing = Missing();
+    if (!missing) return true;
+    Refuse(*missing == RecordLine::kStartText
+               ? "Type the record start, or choose another continuation"
+           : edited_.continuation == ContinuationRule::kMarked
+               ? "Type the continuation text, or choose another continuation"
+               : "Type the wrap mark, or choose another continuation");
+    MoveTo(IndexOf(*missing));
+    return false;
+  }
+
+  std::string Label(RecordLine line) const override {
     switch (line) {
       case RecordLine::kStartText: return "Record start";
       case RecordLine::kContinuation: return "Continuation";
@@ -195,18 +129,18 @@ class RecordDialog {
     return "";
   }
 
-  std::string Value(RecordLine line) const {
+  std::string Value(RecordLine line) const override {
     switch (line) {
       case RecordLine::kStartText:
-        return edited_.start_text.empty() ? "(none: no continuation)" : Shown(edited_.start_text, page_);
+        return edited_.start_text.empty() ? "(none: no continuation)" : StoredTextShown(edited_.start_text, page_);
       case RecordLine::kContinuation: return RuleName(edited_);
       case RecordLine::kContinuationText:
         if (Marked()) {
           return edited_.continuation_text.empty() ? "(none yet: type it)"
-                                                   : Shown(edited_.continuation_text, page_);
+                                                   : StoredTextShown(edited_.continuation_text, page_);
         }
         if (Wrapped()) {
-          return edited_.wrap_mark.empty() ? "(none yet: type it)" : Shown(edited_.wrap_mark, page_);
+          return edited_.wrap_mark.empty() ? "(none yet: type it)" : StoredTextShown(edited_.wrap_mark, page_);
         }
         return "(not for this continuation)";
       case RecordLine::kLineLimit: return std::to_string(edited_.line_limit) + " lines a record";
@@ -223,14 +157,6 @@ class RecordDialog {
                         "}Move  {Del}Clear  {Esc}Return");
   }
 
-  void DrawLine(int index, bool current) {
-    const int row = RowOfLine(index);
-    DrawDialogMarker(console_, row, Layout::kMarkerColumn, current);
-    console_.MoveCursor(row, Layout::kLabelColumn);
-    console_.WriteText(FitToWidth(Label(LineAt(index)) + ":", kLabelWidth));
-    console_.WriteCells(DisplayCellsFitted(Value(LineAt(index)), Layout::kValueWidth));
-  }
-
   void DrawSummary() {
     const std::vector<std::string> lines = DescribeRecordLines(StoredRecordLines(edited_), page_);
     console_.SetColors(C(kDialogLegendFg), C(kDialogTitleBg));
@@ -241,14 +167,8 @@ class RecordDialog {
     }
   }
 
-  void MoveTo(int index) {
-    DrawLine(current_, false);
-    current_ = index;
-    DrawLine(current_, true);
-  }
-
   void Changed() {
-    DrawLine(current_, true);
+    DrawLine(Current(), true);
     DrawSummary();
   }
 
@@ -260,7 +180,7 @@ class RecordDialog {
     message_shown_ = true;
   }
 
-  void ClearMessage() {
+  void ClearMessage() override {
     if (!message_shown_) return;
     console_.SetColors(C(kDialogLegendFg), C(kDialogTitleBg));
     console_.MoveCursor(Layout::kMessageRow, kTextColumn);
@@ -276,7 +196,7 @@ class RecordDialog {
     DrawLine(IndexOf(RecordLine::kContinuationText), false);
   }
 
-  void Switch(RecordLine line) {
+  void Switch(RecordLine line) override {
     if (line != RecordLine::kContinuation) {
       Refuse("A continuation text or wrap mark is for those rules: choose one above");
       return;
@@ -291,7 +211,7 @@ class RecordDialog {
   }
 
   // Del: the line as it is by default.
-  void Clear(RecordLine line) {
+  void Clear(RecordLine line) override {
     switch (line) {
       case RecordLine::kStartText: edited_.start_text.clear(); break;
       case RecordLine::kContinuation: SetRule(ContinuationRule::kNone); break;
@@ -311,8 +231,8 @@ class RecordDialog {
     Changed();
   }
 
-  void EditLineText(RecordLine line, std::string& typed, KeyResult& key) {
-    const int row = RowOfLine(current_);
+  void EditLineText(RecordLine line, std::string& typed, KeyResult& key) override {
+    const int row = RowOfLine(Current());
     console_.SetColors(C(kCurrentFg), C(kCurrentBg));
     if (line == RecordLine::kLineLimit) {
       EditLine(console_, row, Layout::kValueColumn, kLimitWidth, typed, key);
@@ -323,7 +243,7 @@ class RecordDialog {
     EditText(console_, page_, row, Layout::kValueColumn, static_cast<int>(width), typed, key);
   }
 
-  bool TakeText(RecordLine line, const std::string& typed) {
+  bool TakeText(RecordLine line, const std::string& typed) override {
     if (line == RecordLine::kLineLimit) {
       const std::string_view digits = TrimSpaces(typed);
       if (!IsDigits(digits) || digits.size() > static_cast<size_t>(kLimitWidth) ||
@@ -372,14 +292,12 @@ class RecordDialog {
     return changed;
   }
 
-  Console& console_;
   ConversionSettings& settings_;
   const CodePage page_;
   RecordLines edited_;
   // The continuation text and the wrap mark typed, each kept while another rule is chosen.
   std::string continuation_text_;
   std::string wrap_mark_;
-  int current_ = 0;
   bool message_shown_ = false;
 };
 

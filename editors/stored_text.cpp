@@ -9,6 +9,7 @@
 #include "text/text_decoder.h"
 #include "editors/pattern_check.h"
 #include "editors/table_cells.h"
+#include "screen/cp437.h"
 #include "screen/display_cells.h"
 
 namespace colsift {
@@ -63,6 +64,10 @@ std::string StoredTextAsUtf8(std::string_view stored, CodePage page) {
   decoder.Decode(stored, utf8);
   decoder.Flush(utf8);
   return utf8;
+}
+
+std::string StoredTextShown(std::string_view stored, CodePage page) {
+  return page == CodePage::kBytes ? Cp437ToUtf8(stored) : StoredTextAsUtf8(stored, page);
 }
 
 std::optional<std::string> TextInCodePage(std::string_view text, CodePage page) {

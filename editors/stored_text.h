@@ -20,6 +20,10 @@ namespace colsift {
 // as U+FFFD.
 std::string StoredTextAsUtf8(std::string_view stored, CodePage page);
 
+// A stored text as UTF-8 for the screen: its characters under a code page, code page 437
+// glyphs with bytes as they are.
+std::string StoredTextShown(std::string_view stored, CodePage page);
+
 // The UTF-8 `text` as the code page stores it, or nothing when the page has no byte for one
 // of its characters (or `text` is not UTF-8).
 std::optional<std::string> TextInCodePage(std::string_view text, CodePage page);
