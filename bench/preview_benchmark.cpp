@@ -104,10 +104,20 @@ ConversionSettings UngroupedLedger(bool fill_down) {
   return settings;
 }
 
+// The ungrouped ledger read as records: each detail line starts one (its date "/91"), and
+// every other data line the phrases leave continues it, so that the preview walks the engine
+// from a record start to find a line's record.
+ConversionSettings LedgerRecords() {
+  ConversionSettings settings = UngroupedLedger(false);
+  settings.records.start_text = "/91 ";
+  return settings;
+}
+
 // The preview of the ledger after End: the last line's delimited line asked for once.
 struct Preview {
-  explicit Preview(bool fill_down)
-      : settings(UngroupedLedger(fill_down)), report(TheReports().Path(false), settings) {
+  explicit Preview(bool fill_down, bool records = false)
+      : settings(records ? LedgerRecords() : UngroupedLedger(fill_down)),
+        report(TheReports().Path(false), settings) {
     count = report.LineCount();
     uint64_t stopped = 0;
     report.DelimitedLine(count, &stopped);
@@ -145,6 +155,34 @@ void BM_DelimitedLineStepDown(benchmark::State& state) {
 }
 BENCHMARK(BM_DelimitedLineStepDown)->Arg(0)->Arg(1)->ArgName("fill_down")
     ->Unit(benchmark::kMicrosecond);
+
+// The same two with records over lines: a jump walks from the nearest record start kept
+// (about 1024 lines apart), a step down from the last walk's.
+void BM_RecordsDelimitedLineJump(benchmark::State& state) {
+  Preview preview(false, true);
+  std::mt19937_64 random(5);
+  uint64_t stopped = 0;
+  for (auto _ : state) {
+    const uint64_t n = preview.count / 2 + 1 + random() % (preview.count / 2);
+    benchmark::DoNotOptimize(preview.report.DelimitedLine(n, &stopped));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_RecordsDelimitedLineJump)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordsDelimitedLineStepDown(benchmark::State& state) {
+  Preview preview(false, true);
+  const uint64_t first = preview.count / 4 * 3;
+  uint64_t n = first;
+  uint64_t stopped = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(preview.report.DelimitedLine(n, &stopped));
+    benchmark::DoNotOptimize(preview.report.PlaceOf(n));
+    n = n == preview.count ? first : n + 1;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_RecordsDelimitedLineStepDown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace colsift::bench
