@@ -3,14 +3,10 @@
 # the pages, skip the listing, see the finish box, and find the output written and the
 # terminal given back to the shell. Then the same conversion unattended with /P=.
 # Usage: program_interactive_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_harness.sh"
-th_require_tmux
 
-th_make_work e2e
+th_begin e2e "${1:-}"
 cp "$here/../../examples/DIRLIST.PAR" "$here/../../examples/DIRLIST.TXT" "$work/"
 expected=$(printf '%s\r\n' \
   '"DIRECTORY OF  D:\FP","2-28-90","FP","EXE",165232' \

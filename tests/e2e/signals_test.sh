@@ -5,14 +5,10 @@
 # and no temporary beside it. A resize below 80x25 shows the notice and a resize back redraws the same screen.
 # A name holding escape sequences shows as glyphs and never reaches the terminal raw.
 # Usage: signals_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/tmux_harness.sh"
-th_require_tmux
 
-th_make_work signals
+th_begin signals "${1:-}"
 feeder_pid=
 cleanup() {
   [[ -n $feeder_pid ]] && kill "$feeder_pid" 2>/dev/null

@@ -9,10 +9,20 @@
 #   th_wait_prompt                wait until the last line is the shell prompt again
 #   th_fail 'why'                 print the pane and fail
 #   th_make_work NAME             a scratch directory in $work
+#   th_begin NAME PROGRAM         tmux required, PROGRAM in $program, a scratch directory NAME
+#   th_to_field_table             from the exclusion page past the group table to the fields
+#   th_type_fields 'text start length type' ...   field rows typed from the current one
+#   th_print_and_end              Enter at the print prompt; the program ends with status 0
+#   th_expect_output TEXT [what]  OUT.CSV in $work holds TEXT (its last line end dropped)
 # The server is private (its own socket); it is killed, and the scratch directory removed, when
 # the script exits (th_cleanup, the EXIT trap; a script with more to end calls it from its own
 # trap). A script that needs tmux should call th_require_tmux first: without tmux it exits 77
 # (skipped).
+
+# A script that sources it runs with unset names and failed pipes as errors, and in a UTF-8
+# locale (the panes' glyphs are matched as UTF-8).
+set -uo pipefail
+export LC_ALL=C.UTF-8
 
 TH_SOCKET="colsift-e2e-$$"
 TH_PROMPT='E2E$ '
@@ -35,6 +45,12 @@ trap th_cleanup EXIT
 th_make_work() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/colsift_$1_XXXXXX")
   TH_WORK=$work
+}
+
+th_begin() {
+  th_require_tmux
+  program=${2:?"th_begin: the path of the program is missing"}
+  th_make_work "$1"
 }
 
 th_start() {
@@ -94,4 +110,36 @@ th_begin_new_description() {
   th_wait_for 'Output'
   th_text 'OUT.CSV'; th_keys Enter
   th_wait_for '\{Home∙End\}Top∙Bot \{Esc\}Abort'
+}
+
+th_to_field_table() {
+  th_keys PageDown
+  th_wait_for 'No\. Group_Id_Sequence'
+  th_keys PageDown
+  th_wait_for 'Fld Description'
+}
+
+# Each argument a row: its description, start, length and type, typed cell by cell.
+th_type_fields() {
+  local row text start length type
+  for row in "$@"; do
+    read -r text start length type <<<"$row"
+    th_text "$text"; th_keys Enter
+    th_text "$start"; th_keys Enter
+    th_text "$length"; th_keys Enter
+    th_text "$type"
+  done
+}
+
+th_print_and_end() {
+  th_wait_for 'Where to Print Parameter File'
+  th_keys Enter
+  th_wait_for 'status=0' 30
+  th_wait_prompt
+}
+
+th_expect_output() {
+  local expected=$1 what=${2:-unexpected output}
+  [[ $(cat "$work/OUT.CSV") == "$expected" ]] ||
+    th_fail "$what: $(od -c "$work/OUT.CSV" | head)"
 }

@@ -4,14 +4,10 @@
 # description of wide CJK characters in two cells each), stored as UTF-8, and the conversion
 # that follows excludes and cuts by them.
 # Usage: code_page_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work code_page_pages
+th_begin code_page_pages "${1:-}"
 printf '%s\r\n' 'Name        City' 'Müller      東京' 'Đorđević    Zagreb' 'Zoë         Paris' \
   >"$work/DIRLIST.TXT"
 th_start
@@ -28,10 +24,7 @@ th_wait_for '\{Home∙End\}Top∙Bot \{Esc\}Abort'
 th_text 'name'; th_keys Enter
 th_text 'Đorđević'; th_keys Enter
 th_wait_for ' 2\. Đorđević'
-th_keys PageDown
-th_wait_for 'No\. Group_Id_Sequence'
-th_keys PageDown
-th_wait_for 'Fld Description'
+th_to_field_table
 th_text '名前'; th_keys Enter
 th_text '1'; th_keys Enter
 th_text '12'; th_keys Enter
@@ -45,14 +38,10 @@ th_wait_for ' 1\. 名前 {12}1 +12 +C'
 th_wait_for ' 2\. CITY +13 +10 +C'
 th_keys PageDown
 
-th_wait_for 'Enter'  # the print prompt
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
 expected=$'"Müller","東京"\r\n"Zoë","Paris"\r'
-actual=$(cat "$work/OUT.CSV")
-[[ $actual == "$expected" ]] || th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected"
 record=$(od -An -c -j 1590 -N 1 "$work/NEW.PAR" | tr -d ' ')
 [[ $record == U ]] || th_fail "the code page was not saved: byte 1590 is '$record'"
 grep -q 'Đorđević' "$work/NEW.PAR" || th_fail "the phrase is not stored as UTF-8"

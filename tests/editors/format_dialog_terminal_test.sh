@@ -5,14 +5,10 @@
 # next run names the row and setting at the print prompt with nothing saved or written, brings
 # back the field table, and F5 on the row mends it.
 # Usage: format_dialog_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work format_dialog
+th_begin format_dialog "${1:-}"
 printf '%s\r\n' 'Ledger balance' 'Account   Amount' 'Rent      1.234,56' 'Food         90,00' \
   >"$work/DIRLIST.TXT"
 expected=$'"Rent",1234.56\r\n"Food",90.00\r'
@@ -21,17 +17,8 @@ th_begin_new_description "$program" "$work"
 
 th_text 'Ledger'; th_keys Enter
 th_text 'Account'; th_keys Enter
-th_keys PageDown
-th_wait_for 'No\. Group_Id_Sequence'
-th_keys PageDown
-th_wait_for 'Fld Description'
-for row in 'account 1 8 c' 'amount 11 8 n'; do
-  read -r text start length type <<<"$row"
-  th_text "$text"; th_keys Enter
-  th_text "$start"; th_keys Enter
-  th_text "$length"; th_keys Enter
-  th_text "$type"
-done
+th_to_field_table
+th_type_fields 'account 1 8 c' 'amount 11 8 n'
 th_wait_for ' 2\. AMOUNT +11 +8 +N  '
 
 # F5 on row 2: its dialog, with the first written line's amount as the example.
@@ -48,13 +35,9 @@ th_wait_for ' 2\. AMOUNT +11 +8 +N\*'
 th_screen | grep -q 'Format of Field' && th_fail "the dialog is still shown"
 th_keys PageDown
 
-th_wait_for 'Where to Print Parameter File'
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
-[[ $(cat "$work/OUT.CSV") == "$expected" ]] ||
-  th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected"
 [[ $(stat -c %s "$work/NEW.PAR") -eq 3200 ]] || th_fail "the second record was not saved"
 [[ $(dd if="$work/NEW.PAR" bs=1 skip=1600 count=8 2>/dev/null) == COLSIFT2 ]] ||
   th_fail "the second record has no mark"
@@ -74,10 +57,7 @@ th_text 'DIRLIST.TXT'; th_keys Enter
 th_wait_for 'Output'
 th_text 'OUT.CSV'; th_keys Enter
 th_wait_for '\{Home∙End\}Top∙Bot \{Esc\}Abort'
-th_keys PageDown
-th_wait_for 'No\. Group_Id_Sequence'
-th_keys PageDown
-th_wait_for 'Fld Description'
+th_to_field_table
 th_keys PageDown
 th_wait_for 'Where to Print Parameter File'
 th_keys Enter
@@ -92,13 +72,9 @@ th_wait_for 'Fill blanks: +as the fill-down option'
 th_keys Escape
 th_wait_for ' 2\. AMOUNT +11 +8 +N\*'
 th_keys PageDown
-th_wait_for 'Where to Print Parameter File'
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
-[[ $(cat "$work/OUT.CSV") == "$expected" ]] ||
-  th_fail "unexpected output once mended: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected" "unexpected output once mended"
 [[ $(dd if="$work/NEW.PAR" bs=1 skip=$fill count=1 2>/dev/null) == ' ' ]] ||
   th_fail "the damaged fill was saved back"
 echo "format dialog in a terminal: ok"

@@ -3,14 +3,10 @@
 # directory-listing description is built on the pages from nothing, using F1, F3, arrows, Tab,
 # PgUp, PgDn, Ins and Del on the way, and the conversion that follows gives the expected lines.
 # Usage: pages_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work pages
+th_begin pages "${1:-}"
 cp "$here/../../examples/DIRLIST.TXT" "$work/"
 th_start
 th_begin_new_description "$program" "$work"
@@ -59,13 +55,7 @@ th_keys F1
 th_wait_for 'You may declare up to 20 fields'
 th_keys Escape
 th_wait_for '\{Tab\}=Lft-Rte∙Window'
-for row in 'date 25 8 c' 'name 2 8 c' 'size 15 8 n'; do
-  read -r text start length type <<<"$row"
-  th_text "$text"; th_keys Enter
-  th_text "$start"; th_keys Enter
-  th_text "$length"; th_keys Enter
-  th_text "$type"
-done
+th_type_fields 'date 25 8 c' 'name 2 8 c' 'size 15 8 n'
 th_wait_for ' 3\. SIZE +15 +8 +N'
 th_keys Up Insert
 th_wait_for ' 4\. SIZE +15 +8 +N'
@@ -86,13 +76,9 @@ th_keys PageDown
 th_wait_for 'Fld Description'
 th_keys PageDown
 
-th_wait_for 'Enter'  # the print prompt
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
 expected=$'"DIRECTORY OF  D:\\FP","2-28-90","FP","EXE",165232\r\n"DIRECTORY OF  D:\\FP","1-19-90","LOADFONT","EXE",36233\r\n"DIRECTORY OF  D:\\FP","4-25-90","FPHRNEW","3",22925\r'
-actual=$(cat "$work/OUT.CSV")
-[[ $actual == "$expected" ]] || th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected"
 [[ $(stat -c %s "$work/NEW.PAR") -eq 1600 ]] || th_fail "parameter file not saved"
 echo "PASS"

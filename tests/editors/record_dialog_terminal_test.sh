@@ -4,31 +4,18 @@
 # second line, and the saved description converts a listing that prints each customer over two
 # lines into one written line a customer.
 # Usage: record_dialog_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work record_dialog
+th_begin record_dialog "${1:-}"
 printf '%s\r\n' 'S: ACME CORP   12.50' 'C: 1 Main St' 'S: BETA LLC     7.00' 'C: 9 Elm Rd' \
   >"$work/DIRLIST.TXT"
 expected=$'"ACME CORP",12.50,"1 Main St"\r\n"BETA LLC",7.00,"9 Elm Rd"\r'
 th_start
 th_begin_new_description "$program" "$work"
 
-th_keys PageDown
-th_wait_for 'No\. Group_Id_Sequence'
-th_keys PageDown
-th_wait_for 'Fld Description'
-for row in 'name 4 12 c' 'amount 16 6 n' 'address 4 12 c'; do
-  read -r text start length type <<<"$row"
-  th_text "$text"; th_keys Enter
-  th_text "$start"; th_keys Enter
-  th_text "$length"; th_keys Enter
-  th_text "$type"
-done
+th_to_field_table
+th_type_fields 'name 4 12 c' 'amount 16 6 n' 'address 4 12 c'
 th_wait_for ' 3\. ADDRESS +4 +12 +C  '
 
 # F7: the record dialog, one line a record until a start is typed.
@@ -52,13 +39,9 @@ th_keys Escape
 th_wait_for ' 3\. ADDRESS +4 +12 +C\*'
 th_keys PageDown
 
-th_wait_for 'Enter'  # the print prompt
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
-[[ $(cat "$work/OUT.CSV") == "$expected" ]] ||
-  th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected"
 [[ $(dd if="$work/NEW.PAR" bs=1 skip=1600 count=10 2>/dev/null) == 'COLSIFT2S:' ]] ||
   th_fail "the record start was not saved"
 line_choice=$((1600 + 560 + 2 * 52 + 46))

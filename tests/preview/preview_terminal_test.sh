@@ -4,14 +4,10 @@
 # delimited line is read off the preview, F4 shows the check, and the conversion that follows
 # gives the expected lines.
 # Usage: preview_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work preview
+th_begin preview "${1:-}"
 cp "$here/../../examples/DIRLIST.TXT" "$work/"
 th_start
 th_begin_new_description "$program" "$work"
@@ -82,12 +78,8 @@ th_keys F2
 th_wait_for 'Fld Description'
 th_keys PageDown
 
-th_wait_for 'Enter'  # the print prompt
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
 expected=$'"DIRECTORY OF  D:\\FP","2-28-90","FP","EXE",165232\r\n"DIRECTORY OF  D:\\FP","1-19-90","LOADFONT","EXE",36233\r\n"DIRECTORY OF  D:\\FP","4-25-90","FPHRNEW","3",22925\r'
-actual=$(cat "$work/OUT.CSV")
-[[ $actual == "$expected" ]] || th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected"
 echo "PASS"

@@ -3,14 +3,10 @@
 # proposal over the report, Enter takes it, the pages show it, and the conversion that follows
 # gives the report's rows.
 # Usage: proposal_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work proposal
+th_begin proposal "${1:-}"
 # The report under the name the harness types at the input prompt.
 printf '%s\r\n' \
   'ACME SUPPLY                 OPEN ITEMS                 PAGE   1' \
@@ -44,12 +40,8 @@ th_wait_for 'No\. Group_Id_Sequence'
 th_keys PageDown
 th_wait_for ' 3\. AMOUNT +29 +8 +N'
 th_keys PageDown
-th_wait_for 'Enter'  # the print prompt
-th_keys Enter
-th_wait_for 'status=0' 30
-th_wait_prompt
+th_print_and_end
 
 expected=$'"A-1001","RIVERSIDE",120.00\r\n"A-1002","HILLTOP",-75.50\r\n"A-1003","LAKESHORE",310.25\r\n"A-1004","PINEWOOD",-12.00\r\n"A-1005","RIVERSIDE",99.99\r'
-actual=$(cat "$work/OUT.CSV")
-[[ $actual == "$expected" ]] || th_fail "unexpected output: $(od -c "$work/OUT.CSV" | head)"
+th_expect_output "$expected"
 echo "PASS"

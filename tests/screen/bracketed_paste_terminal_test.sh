@@ -5,14 +5,10 @@
 # paste at the print prompt prints nothing. Bracketed paste is on again after Ctrl-Z and fg, and
 # off once the program has ended, by Esc and by SIGTERM.
 # Usage: bracketed_paste_terminal_test.sh <path of colsift>
-set -uo pipefail
-export LC_ALL=C.UTF-8
-program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/tmux_harness.sh"
 
-th_require_tmux
-th_make_work bracketed_paste
+th_begin bracketed_paste "${1:-}"
 cp "$here/../../examples/DIRLIST.TXT" "$work/"
 
 # The program runs as the job itself, its pid in "pid". After it, the shell prints its status,
