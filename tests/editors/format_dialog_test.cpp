@@ -9,8 +9,7 @@
 
 #include "editors/pages.h"
 #include "editors/table_cells.h"
-#include "page_test_support.h"
-#include "screen/cp437.h"
+#include "dialog_test_support.h"
 
 // The formats below name only the settings they change; the others keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,10 +18,10 @@ namespace colsift {
 namespace {
 
 using testing::CellOf;
-using testing::PageTest;
+using testing::CellsText;
+using testing::DialogTest;
+using testing::FirstDifference;
 using Layout = FormatDialogLayout;
-
-constexpr int kMarkerCode = 0x10;
 
 const std::string kDownKey = ExtendedKey(kDown);
 const std::string kUpKey = ExtendedKey(kUp);
@@ -38,7 +37,7 @@ std::vector<std::string> Then(std::vector<std::string> keys, const std::vector<s
   return keys;
 }
 
-class FormatDialog : public PageTest {
+class FormatDialog : public DialogTest {
  protected:
   // Runs the dialog of `row` of `table` over `keys` and a last Esc.
   bool Run(int table, int row, const std::vector<std::string>& keys,
@@ -48,35 +47,16 @@ class FormatDialog : public PageTest {
     return EditRowFormat(console_, settings_, table, row, sample);
   }
   TableRow& Row(int table, int row) { return settings_.tables.at(static_cast<size_t>(table)).Row(row); }
-  // The screen as the dialog showed it when its last key, Esc, was read.
-  const std::string& AtEsc() const { return console_.ScreenAtKey(console_.KeysRead() - 1); }
   // Setting line `line` from its label on, as the dialog showed it when Esc was read.
   std::string LineAtEsc(int line) const {
-    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
-    std::string text;
-    for (int column = Layout::kLabelColumn; column < Layout::kRight - 1; ++column) {
-      const Cell& cell = CellOf(cells, Layout::kFirstLineRow + line, column);
-      if (cell.character != 0) {
-        AppendUtf8(text, cell.character);
-      } else {
-        text += Cp437ToUtf8(std::string(1, static_cast<char>(cell.code)));
-      }
-    }
-    return text;
+    return CellsText(CellsAtEsc(), Layout::kFirstLineRow + line, Layout::kLabelColumn,
+                     Layout::kRight - 1);
   }
   // The setting line carrying the marker when Esc was read; -1 when none or several do.
   int MarkedLine() const {
-    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
-    int marked = -1;
-    for (int i = 0; i < Layout::kLineCount; ++i) {
-      if (CellOf(cells, Layout::kFirstLineRow + i, Layout::kMarkerColumn).code == kMarkerCode) {
-        if (marked != -1) return -1;
-        marked = i;
-      }
-    }
-    return marked;
+    return testing::MarkedLineOf(CellsAtEsc(), Layout::kFirstLineRow, Layout::kLineCount,
+                                 Layout::kMarkerColumn);
   }
-  std::string RowAtEsc(int row) const { return testing::RowOf(AtEsc(), row); }
 
   ConversionSettings settings_;
 };
@@ -312,30 +292,11 @@ class FormatDialogOfRecords : public FormatDialog {
     settings_.records.start_text = "^16,";
   }
   std::string RecordLineAtEsc(int line) const {
-    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
-    std::string text;
-    for (int column = Layout::kLabelColumn; column < Layout::kRight - 1; ++column) {
-      const Cell& cell = CellOf(cells, Layout::FirstLineRow(true) + line, column);
-      if (cell.character != 0) {
-        AppendUtf8(text, cell.character);
-      } else {
-        text += Cp437ToUtf8(std::string(1, static_cast<char>(cell.code)));
-      }
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    return testing::TrailingBlanksTrimmed(CellsText(
+        CellsAtEsc(), Layout::FirstLineRow(true) + line, Layout::kLabelColumn, Layout::kRight - 1));
   }
   // `n` presses of Space.
   static std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
-  void Queue(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      if (!key.empty() && key[0] == '\0') {
-        console_.QueueKey(key);
-      } else {
-        Keys(key);
-      }
-    }
-  }
 };
 
 TEST_F(FormatDialogOfRecords, AFieldRowShowsItsRecordLineAndJoinAndAGroupRowDoesNot) {
@@ -416,8 +377,8 @@ TEST_F(FormatDialogOfRecords, SpaceStepsThroughTheLinesAndJoinsAndTextsAreTyped)
     SCOPED_TRACE(c.what);
     Reset();
     Row(kFieldTable, 1) = {"NAME", 1, 20, kTypeCharacter};
-    Queue(Downs(10));
-    Queue(c.keys);
+    Type(Downs(10));
+    Type(c.keys);
     Keys("\x1b");
     EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt);
     EXPECT_EQ(Row(kFieldTable, 1).format, c.expected);
@@ -431,7 +392,7 @@ TEST_F(FormatDialogOfRecords, SpaceStepsThroughTheLinesAndJoinsAndTextsAreTyped)
 
 TEST_F(FormatDialogOfRecords, AJoinWantsJoinedLinesAndAJoinByATextWantsItsText) {
   // A join on line 1 alone is refused, and nothing changes.
-  Queue({Downs(11)});
+  Type({Downs(11)});
   Keys(" ");
   Keys("\x1b");
   EXPECT_FALSE(EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt));
@@ -442,31 +403,13 @@ TEST_F(FormatDialogOfRecords, AJoinWantsJoinedLinesAndAJoinByATextWantsItsText) 
 
   // A join by a text without one holds Esc on the text's line until it is typed.
   Reset();
-  Queue(Downs(10));
-  Queue({Spaces(10), kDownKey, "   ", "\x1b", "/\r"});
+  Type(Downs(10));
+  Type({Spaces(10), kDownKey, "   ", "\x1b", "/\r"});
   Keys("\x1b");
   EXPECT_TRUE(EditRowFormat(console_, settings_, kFieldTable, 1, std::nullopt));
   EXPECT_EQ(console_.BeepCount(), 1);
   EXPECT_EQ(Row(kFieldTable, 1).format.join, JoinKind::kText);
   EXPECT_EQ(Row(kFieldTable, 1).format.join_text, "/");
-}
-
-// Where two screens differ first ("" when they are the same cell for cell).
-std::string FirstDifference(const ScreenSnapshot& before, const ScreenSnapshot& after,
-                            int skip_row = 0, int skip_first = 0, int skip_last = 0) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      if (row == skip_row && column >= skip_first && column <= skip_last) continue;
-      const Cell& a = CellOf(before, row, column);
-      const Cell& b = CellOf(after, row, column);
-      if (a == b) continue;
-      return "row " + std::to_string(row) + " column " + std::to_string(column) + ": " +
-             std::to_string(a.code) + " " + std::to_string(a.foreground) + "/" +
-             std::to_string(a.background) + " became " + std::to_string(b.code) + " " +
-             std::to_string(b.foreground) + "/" + std::to_string(b.background);
-    }
-  }
-  return "";
 }
 
 class FormatDialogOnTablePages : public FormatDialog {

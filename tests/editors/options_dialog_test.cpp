@@ -16,7 +16,7 @@
 #include "app/run_pages.h"
 #include "editors/pages.h"
 #include "editors/side_pages.h"
-#include "page_test_support.h"
+#include "dialog_test_support.h"
 #include "tests/support/temp_directory.h"
 
 namespace colsift {
@@ -31,7 +31,8 @@ using testing::WorkingDirectory;
 using testing::PageTest;
 using Layout = OptionsDialogLayout;
 
-constexpr int kMarkerCode = 0x10;
+using testing::FirstDifference;
+using testing::kDialogMarkerCode;
 
 class OptionsDialog : public PageTest {
  protected:
@@ -41,15 +42,8 @@ class OptionsDialog : public PageTest {
   // The line (options 0 to 10, the code page 11) that carries the marker when Esc was read; -1
   // when none or more than one does.
   int MarkedOption() const {
-    int marked = -1;
-    for (int i = 0; i <= kOptionCount; ++i) {
-      if (CellOf(AtEsc(), Layout::kFirstOptionRow + i, Layout::kMarkerColumn).code ==
-          kMarkerCode) {
-        if (marked != -1) return -1;
-        marked = i;
-      }
-    }
-    return marked;
+    return testing::MarkedLineOf(AtEsc(), Layout::kFirstOptionRow, kOptionCount + 1,
+                                 Layout::kMarkerColumn);
   }
   std::string OptionLine(int index) const {
     return console_.RowText(Layout::kFirstOptionRow + index).substr(Layout::kStateColumn - 1);
@@ -192,7 +186,7 @@ TEST_F(OptionsDialog, F3OnTheExclusionPageOpensItAndRedrawsThePage) {
             std::string::npos);
   EXPECT_EQ(console_.RowText(12), std::string(22, ' ') + " 4.");
   EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
-  EXPECT_EQ(console_.CharAt(9, 20), kMarkerCode);  // the page starts again on entry 1
+  EXPECT_EQ(console_.CharAt(9, 20), kDialogMarkerCode);  // the page starts again on entry 1
 }
 
 TEST_F(OptionsDialog, F3OnBothTablePagesSwitchesTheSettingsOptions) {
@@ -212,22 +206,6 @@ TEST_F(OptionsDialog, F3OnBothTablePagesSwitchesTheSettingsOptions) {
     EXPECT_NE(console_.RowText(10).find("KEPT"), std::string::npos);
     EXPECT_EQ(console_.RowText(Layout::kTitleRow).find("Conversion"), std::string::npos);
   }
-}
-
-// Where two screens differ first ("" when they are the same cell for cell).
-std::string FirstDifference(const ScreenSnapshot& before, const ScreenSnapshot& after) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& a = CellOf(before, row, column);
-      const Cell& b = CellOf(after, row, column);
-      if (a == b) continue;
-      return "row " + std::to_string(row) + " column " + std::to_string(column) + ": " +
-             std::to_string(a.code) + " " + std::to_string(a.foreground) + "/" +
-             std::to_string(a.background) + " became " + std::to_string(b.code) + " " +
-             std::to_string(b.foreground) + "/" + std::to_string(b.background);
-    }
-  }
-  return "";
 }
 
 // The dialog opened with F3 on each page, with the page's cursor away from its first entry.

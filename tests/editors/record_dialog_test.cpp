@@ -8,36 +8,24 @@
 
 #include "editors/pages.h"
 #include "editors/stored_text.h"
-#include "page_test_support.h"
-#include "screen/cp437.h"
+#include "dialog_test_support.h"
 #include "settings/format_record.h"
 
 namespace colsift {
 namespace {
 
-using testing::CellOf;
-using testing::PageTest;
+using testing::CellsText;
+using testing::DialogTest;
+using testing::TrailingBlanksTrimmed;
 using Layout = RecordDialogLayout;
-
-constexpr int kMarkerCode = 0x10;
 
 const std::string kDownKey = ExtendedKey(kDown);
 const std::string kUpKey = ExtendedKey(kUp);
 const std::string kEndKey = ExtendedKey(kEnd);
 const std::string kDelKey = ExtendedKey(kDel);
 
-class RecordDialog : public PageTest {
+class RecordDialog : public DialogTest {
  protected:
-  // Queues `keys`: an extended key as it is, any other string as its bytes typed one by one.
-  void Type(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      if (!key.empty() && key[0] == '\0') {
-        console_.QueueKey(key);
-      } else {
-        Keys(key);
-      }
-    }
-  }
   // Runs the dialog over `keys` and a last Esc.
   bool Run(const std::vector<std::string>& keys) {
     Type(keys);
@@ -52,48 +40,19 @@ class RecordDialog : public PageTest {
     }
     return false;
   }
-  const std::string& AtEsc() const { return console_.ScreenAtKey(console_.KeysRead() - 1); }
-  std::string RowAtEsc(int row) const { return testing::RowOf(AtEsc(), row); }
   // Setting line `line` from its label on, as the dialog showed it when Esc was read.
   std::string LineAtEsc(int line) const {
-    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
-    std::string text;
-    for (int column = Layout::kLabelColumn; column < Layout::kRight - 1; ++column) {
-      const Cell& cell = CellOf(cells, Layout::kFirstLineRow + line, column);
-      if (cell.character != 0) {
-        AppendUtf8(text, cell.character);
-      } else {
-        text += Cp437ToUtf8(std::string(1, static_cast<char>(cell.code)));
-      }
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    return TrailingBlanksTrimmed(CellsText(CellsAtEsc(), Layout::kFirstLineRow + line,
+                                           Layout::kLabelColumn, Layout::kRight - 1));
   }
   int MarkedLine() const {
-    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
-    int marked = -1;
-    for (int i = 0; i < Layout::kLineCount; ++i) {
-      if (CellOf(cells, Layout::kFirstLineRow + i, Layout::kMarkerColumn).code == kMarkerCode) {
-        if (marked != -1) return -1;
-        marked = i;
-      }
-    }
-    return marked;
+    return testing::MarkedLineOf(CellsAtEsc(), Layout::kFirstLineRow, Layout::kLineCount,
+                                 Layout::kMarkerColumn);
   }
   // The message row and the summary rows when Esc was read, trimmed.
   std::string Trimmed(int row) const {
-    const ScreenSnapshot& cells = console_.CellsAtKey(console_.KeysRead() - 1);
-    std::string text;
-    for (int column = Layout::kMarkerColumn; column < Layout::kRight - 1; ++column) {
-      const Cell& cell = CellOf(cells, row, column);
-      if (cell.character != 0) {
-        AppendUtf8(text, cell.character);
-      } else {
-        text += Cp437ToUtf8(std::string(1, static_cast<char>(cell.code)));
-      }
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    return TrailingBlanksTrimmed(
+        CellsText(CellsAtEsc(), row, Layout::kMarkerColumn, Layout::kRight - 1));
   }
 
   ConversionSettings settings_;
