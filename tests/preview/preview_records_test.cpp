@@ -175,5 +175,30 @@ TEST_F(PreviewRecords, FarIntoTheReportInAnyOrderAreTheConversionsRecords) {
   }
 }
 
+// With group lines as data a group id line is written too, a line of its own between records:
+// the preview shows what the conversion writes for it, and for the records around it.
+TEST_F(PreviewRecords, AGroupLineAsDataIsWrittenBetweenRecords) {
+  const std::string path = WriteReport(
+      "Region North\r\n"
+      "PAY Paper\r\n"
+      "+ 12.50\r\n"
+      "Region South\r\n"
+      "PAY Toner\r\n"
+      "+ 3.00\r\n");
+  ConversionSettings settings = RecordSettings();
+  settings.GroupIdTable().Row(1) = {"Region", 8, 5, kTypeCharacter};
+  settings.options.group_data = true;
+  const std::vector<std::string> written = RecordsWritten(path, settings);
+  ASSERT_EQ(written.size(), 4u) << ::testing::PrintToString(written);
+  // The line each report line shows: its own, or its record's.
+  const std::vector<int> shown = {0, 1, 1, 2, 3, 3};
+  PreviewReport report(path, settings);
+  for (uint64_t n = 6; n >= 1; --n) {
+    uint64_t stopped = 0;
+    EXPECT_EQ(report.DelimitedLine(n, &stopped), written[static_cast<size_t>(shown[n - 1])])
+        << "line " << n;
+  }
+}
+
 }  // namespace
 }  // namespace colsift::testing
