@@ -10,6 +10,7 @@
 #include "editors/pages.h"
 #include "editors/table_cells.h"
 #include "dialog_test_support.h"
+#include "tests/support/record_line_settings.h"
 
 // The formats below name only the settings they change; the others keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -337,15 +338,7 @@ TEST_F(FormatDialogOfRecords, AFieldRowShowsItsRecordLineAndJoinAndAGroupRowDoes
 }
 
 TEST_F(FormatDialogOfRecords, SpaceStepsThroughTheLinesAndJoinsAndTextsAreTyped) {
-  const auto line = [](LineChoice choice, int n, JoinKind join = JoinKind::kBlank,
-                       std::string text = "") {
-    RowFormat f;
-    f.line_choice = choice;
-    f.record_line = n;
-    f.join = join;
-    f.join_text = std::move(text);
-    return f;
-  };
+  const auto line = [](auto... args) { return testing::RecordLineFormat(args...); };
   struct Case {
     const char* what;
     std::vector<std::string> keys;  // after the ten Downs to the record line

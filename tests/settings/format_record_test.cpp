@@ -11,6 +11,7 @@
 #include "settings/parameter_file.h"
 #include "settings_builders.h"
 #include "tests/support/expect_run_error.h"
+#include "tests/support/record_line_settings.h"
 #include "tests/support/temp_directory.h"
 
 namespace colsift {
@@ -63,6 +64,17 @@ class FormatRecordTest : public ::testing::Test {
     settings.parameter_file_name = dir_.Path("p.par");
     SaveParameterFile(settings);
     return ReadFileBytes(dir_.Path("p.par"));
+  }
+  // `settings`, the worked example with more, saved as record 1 unchanged and a record 2, and
+  // loaded back as they were.
+  void ExpectRoundTripInRecord2(const ConversionSettings& settings) const {
+    const std::string bytes = Save(settings);
+    ASSERT_EQ(bytes.size(), 2 * kRecord);
+    EXPECT_EQ(bytes.substr(0, kRecord), Record1()) << "record 1 is as without formats";
+    EXPECT_EQ(bytes.substr(kRecord, 8), "COLSIFT2");
+    ConversionSettings loaded = Load(bytes);
+    loaded.parameter_file_name = settings.parameter_file_name;
+    EXPECT_EQ(loaded, settings);
   }
   static bool NoFormats(const ConversionSettings& settings) {
     for (const ExtractTable& table : settings.tables) {
@@ -170,13 +182,7 @@ TEST_F(FormatRecordTest, EverySettingRoundTripsThroughTheFile) {
     SCOPED_TRACE(c.what);
     ConversionSettings settings = Example();
     settings.tables[static_cast<size_t>(c.table)].Row(c.row).format = c.format;
-    const std::string bytes = Save(settings);
-    ASSERT_EQ(bytes.size(), 2 * kRecord);
-    EXPECT_EQ(bytes.substr(0, kRecord), Record1()) << "record 1 is as without formats";
-    EXPECT_EQ(bytes.substr(kRecord, 8), "COLSIFT2");
-    ConversionSettings loaded = Load(bytes);
-    loaded.parameter_file_name = settings.parameter_file_name;
-    EXPECT_EQ(loaded, settings);
+    ExpectRoundTripInRecord2(settings);
   }
 }
 
@@ -435,15 +441,7 @@ TEST_F(FormatRecordTest, RecordSettingsAndLineChoicesRoundTripThroughTheFile) {
     set(r);
     return r;
   };
-  const auto line = [](LineChoice choice, int n, JoinKind join = JoinKind::kBlank,
-                       std::string text = "") {
-    RowFormat f;
-    f.line_choice = choice;
-    f.record_line = n;
-    f.join = join;
-    f.join_text = std::move(text);
-    return f;
-  };
+  const auto line = [](auto... args) { return testing::RecordLineFormat(args...); };
   const Case cases[] = {
       {"start text of 32 bytes", records([](RecordLines& r) { r.start_text = "^16," + std::string(28, 'x'); }), {}},
       {"start text with blanks inside", records([](RecordLines& r) { r.start_text = " a  b"; }), {}},
@@ -489,28 +487,13 @@ TEST_F(FormatRecordTest, RecordSettingsAndLineChoicesRoundTripThroughTheFile) {
     ConversionSettings settings = Example();
     settings.records = c.records;
     settings.FieldTable().Row(2).format = c.field;
-    const std::string bytes = Save(settings);
-    ASSERT_EQ(bytes.size(), 2 * kRecord);
-    EXPECT_EQ(bytes.substr(0, kRecord), Record1());
-    EXPECT_EQ(bytes.substr(kRecord, 8), "COLSIFT2");
-    ConversionSettings loaded = Load(bytes);
-    loaded.parameter_file_name = settings.parameter_file_name;
-    EXPECT_EQ(loaded, settings);
+    ExpectRoundTripInRecord2(settings);
   }
 }
 
 TEST_F(FormatRecordTest, RecordSettingsAndLineChoicesAreStoredAtTheirBytes) {
   ConversionSettings settings = Example();
-  settings.records.start_text = "^16,";
-  settings.records.continuation = ContinuationRule::kMarked;
-  settings.records.continuation_text = "^88,";
-  settings.records.line_limit = 120;
-  RowFormat& joined = settings.FieldTable().Row(3).format;
-  joined.line_choice = LineChoice::kJoinedFrom;
-  joined.record_line = 2;
-  joined.join = JoinKind::kText;
-  joined.join_text = " | ";
-  settings.FieldTable().Row(1).format.line_choice = LineChoice::kLast;
+  testing::SetStatementRecords(settings);
   settings.FieldTable().Row(20).format.record_line = 7;
   RowFormat& feeds = settings.FieldTable().Row(5).format;
   feeds.line_choice = LineChoice::kJoinedFrom;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings_builders.h"
+#include "tests/support/record_line_settings.h"
 
 namespace colsift {
 namespace {
@@ -200,16 +201,7 @@ TEST(FormatParameterListing, OnlyFormatsTheFileKeepsAreListed) {
 
 TEST(FormatParameterListing, RecordsOverLinesFollowTheTablesBeforeTheRowFormats) {
   ConversionSettings settings = testing::DirectoryListingSettings();
-  settings.records.start_text = "^16,";
-  settings.records.continuation = ContinuationRule::kMarked;
-  settings.records.continuation_text = "^88,";
-  settings.records.line_limit = 120;
-  RowFormat& joined = settings.FieldTable().Row(3).format;
-  joined.line_choice = LineChoice::kJoinedFrom;
-  joined.record_line = 2;
-  joined.join = JoinKind::kText;
-  joined.join_text = " | ";
-  settings.FieldTable().Row(1).format.line_choice = LineChoice::kLast;
+  testing::SetStatementRecords(settings);
   settings.FieldTable().Row(2).format.record_line = 3;
   settings.FieldTable().Row(4).format.line_choice = LineChoice::kJoinedFrom;
   settings.FieldTable().Row(4).format.join = JoinKind::kLineFeed;
