@@ -3,19 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "text/text_decoder.h"
+#include "editors/stored_text.h"
 
 namespace colsift {
 namespace {
 
 std::string AsMatched(const std::string& stored, CodePage page) {
-  if (page == CodePage::kBytes) return stored;
-  TextDecoder decoder(page);
-  decoder.StartInsideReport();  // a text never starts with a byte-order mark
-  std::string utf8;
-  decoder.Decode(stored, utf8);
-  decoder.Flush(utf8);
-  return utf8;
+  return page == CodePage::kBytes ? stored : StoredTextAsUtf8(stored, page);
 }
 
 }  // namespace
