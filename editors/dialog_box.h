@@ -21,6 +21,26 @@ struct DialogBox {
   int legend_column;
 };
 
+// Screen places of a dialog's box over the whole text window (rows 9 to 24), as the dialogs
+// share them.
+struct DialogBoxLayout {
+  static constexpr int kTop = 9;
+  static constexpr int kBottom = 24;
+  static constexpr int kLeft = 8;
+  static constexpr int kRight = 73;
+  static constexpr int kTitleRow = 10;
+  static constexpr int kLegendRow = 23;
+  static constexpr int kMarkerColumn = 11;
+};
+
+// A dialog of setting lines: the label after the marker, the value in its column. The frame
+// stands in columns kLeft + 1 and kRight - 1; a blank column inside it.
+struct SettingLineLayout : DialogBoxLayout {
+  static constexpr int kLabelColumn = 13;
+  static constexpr int kValueColumn = 35;
+  static constexpr int kValueWidth = kRight - 2 - kValueColumn;
+};
+
 // The colours of the dialogs: a white frame on blue, the title and the legend on white (black
 // text, red keys), the marker red; the lines as entries, the current one highlighted.
 inline constexpr int kDialogFrameFg = 7;

@@ -190,8 +190,7 @@ class FormatDialog final : public SettingLinesDialog<FormatLine> {
  public:
   FormatDialog(Console& console, ConversionSettings& settings, int table, int row,
                const SampleLine& sample)
-      : SettingLinesDialog(console, {Layout::kMarkerColumn, Layout::kLabelColumn,
-                                     Layout::kValueColumn, Layout::kValueWidth}),
+      : SettingLinesDialog(console),
         settings_(settings),
         table_(table),
         row_(row),

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "editors/dialog_box.h"
 #include "screen/console.h"
 #include "settings/conversion_settings.h"
 
@@ -55,22 +56,11 @@ std::string FormatExample(const ConversionSettings& settings, int table, int row
 // Screen places of the dialog, for tests. A field row's dialog shows three lines more (its
 // record line, what joins lines and the join text) when records span lines or the row takes
 // its value from another line than the first; its box then starts two rows higher.
-struct FormatDialogLayout {
-  static constexpr int kTop = 9;  // the whole text window
-  static constexpr int kBottom = 24;
-  static constexpr int kLeft = 8;
-  static constexpr int kRight = 73;
-  static constexpr int kTitleRow = 10;
+struct FormatDialogLayout : SettingLineLayout {
   static constexpr int kFirstLineRow = 11;  // setting line i is on row 11 + i
   static constexpr int kLineCount = 10;
   static constexpr int kExampleRow = kFirstLineRow + kLineCount;  // 21
   static constexpr int kMessageRow = 22;
-  static constexpr int kLegendRow = 23;
-  static constexpr int kMarkerColumn = 11;
-  static constexpr int kLabelColumn = 13;
-  static constexpr int kValueColumn = 35;
-  // The frame stands in columns kLeft + 1 and kRight - 1; a blank column inside it.
-  static constexpr int kValueWidth = kRight - 2 - kValueColumn;
   // With the record lines the box takes the two rows above the text window (blank and the
   // window's edge), and a refusal stands on the example's row until the next key.
   static constexpr int kRecordLineCount = 3;

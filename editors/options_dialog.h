@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/dialog_box.h"
 #include "screen/console.h"
 #include "settings/conversion_options.h"
 
@@ -16,18 +17,12 @@ namespace colsift {
 void EditOptions(Console& console, ConversionOptions& options);
 
 // Screen places of the dialog, for the pages that redraw after it and for tests.
-struct OptionsDialogLayout {
-  static constexpr int kTop = 9;  // the whole text window: eleven options, the code page, the legend
-  static constexpr int kBottom = 24;
-  static constexpr int kLeft = 8;
-  static constexpr int kRight = 73;
-  static constexpr int kTitleRow = 10;
+// The box takes the whole text window: eleven options, the code page, the legend.
+struct OptionsDialogLayout : DialogBoxLayout {
   static constexpr int kFirstOptionRow = 11;  // option i is on row 11 + i
   static constexpr int kCodePageRow = kFirstOptionRow + kOptionCount;
-  static constexpr int kMarkerColumn = 11;
   static constexpr int kStateColumn = 13;
   static constexpr int kTitleColumn = 17;
-  static constexpr int kLegendRow = 23;
 };
 
 }  // namespace colsift

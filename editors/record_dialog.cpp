@@ -59,8 +59,7 @@ bool IsDigits(std::string_view text) {
 class RecordDialog final : public SettingLinesDialog<RecordLine> {
  public:
   RecordDialog(Console& console, ConversionSettings& settings)
-      : SettingLinesDialog(console, {Layout::kMarkerColumn, Layout::kLabelColumn,
-                                     Layout::kValueColumn, Layout::kValueWidth}),
+      : SettingLinesDialog(console),
         settings_(settings),
         page_(settings.options.code_page),
         edited_(settings.records),

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/dialog_box.h"
 #include "screen/console.h"
 #include "settings/conversion_settings.h"
 
@@ -31,22 +32,12 @@ bool EditRecordLines(Console& console, ConversionSettings& settings);
 std::vector<std::string> DescribeRecordLines(const RecordLines& records, CodePage page);
 
 // Screen places of the dialog, for tests.
-struct RecordDialogLayout {
-  static constexpr int kTop = 9;  // the whole text window
-  static constexpr int kBottom = 24;
-  static constexpr int kLeft = 8;
-  static constexpr int kRight = 73;
-  static constexpr int kTitleRow = 10;
+struct RecordDialogLayout : SettingLineLayout {
   static constexpr int kFirstLineRow = 12;  // setting line i is on row 12 + i
   static constexpr int kLineCount = 4;
   static constexpr int kSummaryRow = 17;  // up to three rows
   static constexpr int kSummaryRows = 3;
   static constexpr int kMessageRow = 21;
-  static constexpr int kLegendRow = 23;
-  static constexpr int kMarkerColumn = 11;
-  static constexpr int kLabelColumn = 13;
-  static constexpr int kValueColumn = 35;
-  static constexpr int kValueWidth = kRight - 2 - kValueColumn;
 };
 
 // The setting lines of the dialog, in their order on it.

@@ -12,20 +12,13 @@
 
 namespace colsift {
 
-// Where a setting line of a dialog stands: the marker, the label, and the value after it.
-struct SettingLineColumns {
-  int marker;
-  int label;
-  int value;
-  int value_width;
-};
-
 // A dialog of setting lines (F5 a row's format, F7 records over lines), one line a setting
 // of `Line` (an enum of its lines in their order). It draws the lines and takes the keys they
 // share: Up and Down move with wrap-around, Home and End go to the first and last line; on a
 // line of choices Space or Enter switches it; on a line of text keys type a new text, which
 // Enter takes (moving on), and Enter on it alone moves down; Del (or Backspace) clears a line;
-// Esc leaves when the dialog lets it. What a line is, shows and does is the dialog's own.
+// Esc leaves when the dialog lets it. Its lines stand where SettingLineLayout says; what a line
+// is, shows and does is the dialog's own.
 template <typename Line>
 class SettingLinesDialog {
  public:
@@ -34,8 +27,7 @@ class SettingLinesDialog {
   SettingLinesDialog& operator=(const SettingLinesDialog&) = delete;
 
  protected:
-  SettingLinesDialog(Console& console, SettingLineColumns columns)
-      : console_(console), columns_(columns) {}
+  explicit SettingLinesDialog(Console& console) : console_(console) {}
 
   // Takes keys until Esc finds the dialog ready to leave; the lines are drawn already.
   void TakeKeys() {
@@ -84,12 +76,13 @@ class SettingLinesDialog {
 
   // Line `index`: the marker and the highlight when it is the current one, its label and value.
   void DrawLine(int index, bool current) {
+    using Layout = SettingLineLayout;
     const int row = RowOfLine(index);
-    DrawDialogMarker(console_, row, columns_.marker, current);
-    console_.MoveCursor(row, columns_.label);
-    console_.WriteText(FitToWidth(Label(LineAt(index)) + ":", columns_.value - columns_.label));
-    console_.WriteCells(
-        DisplayCellsFitted(Value(LineAt(index)), static_cast<size_t>(columns_.value_width)));
+    DrawDialogMarker(console_, row, Layout::kMarkerColumn, current);
+    console_.MoveCursor(row, Layout::kLabelColumn);
+    console_.WriteText(
+        FitToWidth(Label(LineAt(index)) + ":", Layout::kValueColumn - Layout::kLabelColumn));
+    console_.WriteCells(DisplayCellsFitted(Value(LineAt(index)), Layout::kValueWidth));
   }
 
   void MoveTo(int index) {
@@ -118,7 +111,6 @@ class SettingLinesDialog {
   Console& console_;
 
  private:
-  const SettingLineColumns columns_;
   int current_ = 0;
 };
 
