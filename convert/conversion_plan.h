@@ -93,6 +93,11 @@ struct ConversionPlan {
   bool FillsUp() const;
   // Records span lines: a line's output waits for the lines after it.
   bool HasRecords() const { return records.on; }
+  // A record start is known from its own line (a start text, or a continuation text
+  // without one): a report of records may be cut at a start into pieces converted apart.
+  bool RecordStartsStandAlone() const {
+    return records.on && (records.has_start || records.continuation == ContinuationRule::kMarked);
+  }
 
   // The first of the `triggered` group columns (bit k: column k) that can't be cut, or -1
   // when a line triggering them all is converted.

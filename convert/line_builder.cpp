@@ -673,4 +673,26 @@ void LineBuilder::EndBeforeGroupLine(OutputBuffer& out) {
   while (held_count_ != 0) ReleaseFirst(out, FillUpEnd::kGroupLine);
 }
 
+bool LineBuilder::StartsRecord(std::string_view line, const LineFacts& facts, bool decoded) {
+  if (!facts.printable || facts.excluded || facts.triggered != 0) return false;
+  return record_matcher_->RoleOf(line, decoded, after_wrap_) == LineRole::kStart;
+}
+
+void LineBuilder::SkipLine(std::string_view line, const LineFacts& facts,
+                           const LineColumns* columns) {
+  if (!facts.printable || facts.excluded || facts.triggered == 0) return;
+  columns_ = columns;
+  struct Reset {
+    const LineColumns*& columns;
+    ~Reset() { columns = nullptr; }
+  } reset{columns_};
+  TakeGroupValues(line, facts.triggered);
+}
+
+void LineBuilder::ResetRecords() {
+  record_open_ = dropping_ = after_wrap_ = false;
+  record_size_ = 0;
+  released_.clear();
+}
+
 }  // namespace colsift

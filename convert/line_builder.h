@@ -150,6 +150,13 @@ class LineBuilder {
   // Before a group id line that stops the conversion: appends the open record, then every
   // held line as a group id line ends their wait; Released() lists them.
   void EndBeforeGroupLine(OutputBuffer& out);
+  // For a conversion in pieces cut at record starts: whether `line` (with its facts; `decoded`:
+  // text decoded from a code page) starts a record, and for a line before a piece's first
+  // start, which the piece before converts, the group values it sets (a group id line's
+  // columns: its measure when decoded). Then ResetRecords for the next piece.
+  bool StartsRecord(std::string_view line, const LineFacts& facts, bool decoded);
+  void SkipLine(std::string_view line, const LineFacts& facts, const LineColumns* columns);
+  void ResetRecords();
   // The records cut at their line limit so far.
   uint64_t RecordsCut() const { return records_cut_; }
 

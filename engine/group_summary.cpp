@@ -45,6 +45,9 @@ GroupSummary GroupSummary::Then(const GroupSummary& later) const {
 SharedPlan GroupsOnlyPlan(const ConversionPlan& plan) {
   auto groups_only = std::make_shared<ConversionPlan>(plan);
   groups_only->fields.clear();
+  // Group id lines set the same values whether records span lines or not.
+  groups_only->records = RecordLayout{};
+  groups_only->field_lines.clear();
   // The header is written into nothing; its field descriptions are not needed either.
   for (int row = 1; row <= kFieldRows; ++row) groups_only->texts.FieldTable().Row(row) = TableRow{};
   return groups_only;

@@ -264,10 +264,17 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& co
     }
     ChunkSink sink(*this, chunk);
     const auto going_on = [this, &chunk] { CheckGoingOn(chunk); };
+    // Records are cut at their starts: a chunk begins at its first start and goes on past its
+    // range to the next one.
+    const bool seams = conversion_->HasRecords();
+    PieceRecords records;
+    records.skip_to_start = seams && chunk.index > 0;
+    records.ends_records = !seams;
     if (open) {
       const uint64_t next = (chunk.index + 1) * plan_.chunk_size;
       OpenRangeSource source(source_, begin, next, size_, going_on);
-      counts = converter->RunPiece(source, sink, incoming, chunk.index == 0);
+      counts = converter->RunPiece(source, sink, incoming, chunk.index == 0, records);
+      end = source.End();
       std::lock_guard lock(mutex_);
       if (source.End() > line_free_to_) {
         line_free_from_ = next;
@@ -275,7 +282,12 @@ void ChunkBoard::ConvertChunk(Chunk& chunk, std::unique_ptr<StreamConverter>& co
       }
     } else {
       RangeSource source(source_, begin, end, going_on);
-      counts = converter->RunPiece(source, sink, incoming, chunk.index == 0);
+      counts = converter->RunPiece(source, sink, incoming, chunk.index == 0, records);
+    }
+    // A chunk with no start has no lines of its own: the chunks before converted them.
+    if (seams && !converter->FoundNoStart()) {
+      RangeSource rest(source_, end, size_, going_on);
+      counts = converter->RunToNextStart(rest, sink);
     }
     outgoing = converter->Values();
   } catch (const Cancelled&) {

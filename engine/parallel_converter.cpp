@@ -66,9 +66,11 @@ ConversionCounts ConvertInParallel(const SharedPlan& conversion, const ByteSourc
                                    const ParallelPlan& asked) {
   StepScope scope(step::kConversion);
   ParallelPlan plan = asked;
-  if (conversion->Fills() || conversion->HasRecords()) {
+  if (conversion->Fills() ||
+      (conversion->HasRecords() && !conversion->RecordStartsStandAlone())) {
     // A filled value may come from any line above (or below, within a bound): the whole file
-    // is one chunk on one worker; so is a report of records over several lines,
+    // is one chunk on one worker; so is a report of records whose starts depend on the lines
+    // before them (a wrap mark without a start text),
     // which still lets this thread write while it converts.
     plan.threads = 1;
     plan.chunk_size = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(source.SizeHint(), 1)), 1);

@@ -40,9 +40,9 @@ ConversionCounts Convert(const SharedPlan& conversion, ByteSource& source, ByteS
   const ConversionOptions& options = conversion->options;
   // A large regular file goes to all cores; a pipe or a terminal streams on this thread. Values
   // filled from the lines above or below make every line depend on the others: one pass. So do
-  // records over several lines, whose starts may depend on the lines before them.
+  // records whose starts depend on the lines before them (a wrap mark without a start text).
   if (source.CanReadAt() && source.SizeHint() > 0 && !conversion->Fills() &&
-      !conversion->HasRecords() &&
+      (!conversion->HasRecords() || conversion->RecordStartsStandAlone()) &&
       !StartsAsUtf16(options, source)) {
     const auto size = static_cast<uint64_t>(source.SizeHint());
     ParallelPlan plan;

@@ -21,6 +21,9 @@ constexpr size_t kReadSlack = 64;
 // Lines found by one pass of the scanner before they are converted.
 constexpr size_t kLineBatch = 64;
 
+// Ends a run that reached the next piece's first record start.
+struct NextPieceReached {};
+
 // Drops the zero bytes of the range in place; returns its new size.
 size_t DropZeroBytes(char* data, size_t size) {
   char* zero = static_cast<char*>(std::memchr(data, 0, size));
@@ -78,7 +81,8 @@ void StreamConverter::ConvertReport(ByteSource& source, ByteSink& sink,
 }
 
 ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
-                                           const GroupValues& incoming, bool first_piece) {
+                                           const GroupValues& incoming, bool first_piece,
+                                           PieceRecords records) {
   // What the last piece left behind; its buffers stay, so that a worker's pieces reuse them.
   begin_ = end_ = 0;
   splitter_ = lines::LineSplitter();
@@ -95,7 +99,30 @@ ConversionCounts StreamConverter::RunPiece(ByteSource& source, BlockSink& sink,
   at_report_start_ = first_piece;
   if (first_piece) output_.Append(header_);
   blocks_ = &sink;
+  if (plan_.HasRecords()) builder_.ResetRecords();
+  seam_ = records.skip_to_start ? Seam::kSkipToStart : Seam::kNone;
+  ends_records_ = records.ends_records;
   Convert(source, sink, {});
+  return counts_;
+}
+
+ConversionCounts StreamConverter::RunToNextStart(ByteSource& source, BlockSink& sink) {
+  begin_ = end_ = 0;
+  splitter_ = lines::LineSplitter();
+  long_line_.Reset();
+  transform_.EndLine();
+  sink_failed_ = false;
+  output_.clear();
+  if (decoder_) {
+    decoder_->Restart();
+    decoder_->StartInsideReport();
+  }
+  at_report_start_ = false;
+  blocks_ = &sink;
+  seam_ = Seam::kUntilStart;
+  ends_records_ = true;
+  Convert(source, sink, {});
+  seam_ = Seam::kNone;
   return counts_;
 }
 
@@ -103,6 +130,8 @@ void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const Progress
   const uint64_t cut_before = builder_.RecordsCut();
   try {
     ReadAll(source, sink, progress);
+  } catch (const NextPieceReached&) {
+    // The rest belongs to the next piece.
   } catch (const RunError&) {
     // The lines converted before the failure stay in the output, unless the sink itself failed.
     if (!sink_failed_) {
@@ -110,18 +139,19 @@ void StreamConverter::Convert(ByteSource& source, ByteSink& sink, const Progress
       WriteOutput(sink);
       sink.Flush();
     }
-    counts_.records_cut = builder_.RecordsCut() - cut_before;
+    counts_.records_cut += builder_.RecordsCut() - cut_before;
     throw;
   }
   EndInput();
-  counts_.records_cut = builder_.RecordsCut() - cut_before;
+  counts_.records_cut += builder_.RecordsCut() - cut_before;
   WriteOutput(sink);
   sink.Flush();
 }
 
 void StreamConverter::EndInput() {
   if (plan_.HasRecords()) {
-    // The last record ends with the report.
+    // The last record ends with the report, or goes on in the lines after a piece.
+    if (!ends_records_) return;
     const size_t before = output_.size();
     builder_.EndReport(output_);
     if (observer_ != nullptr) {
@@ -257,6 +287,7 @@ bool StreamConverter::Apply(std::string_view line, const LineFacts& scanned,
   if (matcher_ && facts.printable && !facts.excluded) {
     TakePatternHits(plan_, matcher_->Match(line), facts);
   }
+  if (seam_ != Seam::kNone && !PassesSeam(line, facts, nullptr)) return false;
   if (observer_ != nullptr) return Observed(line, facts, readable_end);
   return builder_.Apply(line, facts, output_, readable_end);
 }
@@ -283,6 +314,7 @@ bool StreamConverter::ApplyDecoded(std::string_view line) {
     TakePatternHits(plan_, matcher_->Match(text), facts);
   }
   columns_.Measure(text);
+  if (seam_ != Seam::kNone && !PassesSeam(text, facts, &columns_)) return false;
   if (observer_ != nullptr) {
     decoded_line_ = true;
     replaced_line_ = decoder_->Replaced() != replaced;
@@ -502,6 +534,24 @@ void StreamConverter::TakeRecords(size_t before) {
     waiting->awaiting = false;
     at += record.size;
   }
+}
+
+bool StreamConverter::PassesSeam(std::string_view line, const LineFacts& facts,
+                                 const LineColumns* columns) {
+  const bool starts = builder_.StartsRecord(line, facts, columns != nullptr);
+  if (seam_ == Seam::kUntilStart) {
+    if (!starts) return true;
+    --counts_.lines_read;  // the next piece's
+    throw NextPieceReached{};
+  }
+  if (starts) {
+    seam_ = Seam::kNone;
+    return true;
+  }
+  // The piece before converts it; its group values hold here too.
+  --counts_.lines_read;
+  builder_.SkipLine(line, facts, columns);
+  return false;
 }
 
 }  // namespace colsift

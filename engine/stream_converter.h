@@ -30,6 +30,15 @@ class BlockSink : public ByteSink {
   virtual void TakeBlock(OutputBuffer& block) = 0;
 };
 
+// With records that may be cut at their starts (RecordStartsStandAlone), a piece after the
+// first begins at its first record start (`skip_to_start`: the lines before it belong to the
+// piece before, and only their group values are taken), and a piece followed by
+// RunToNextStart leaves its last record open (`ends_records` false).
+struct PieceRecords {
+  bool skip_to_start = false;
+  bool ends_records = true;
+};
+
 // The loop around the per-line work: reads the source in large blocks, finds the line ends in
 // place, streams lines longer than a block through a LongLine, and gathers the output into a
 // large buffer that goes to the sink in blocks.
@@ -43,8 +52,15 @@ class StreamConverter {
   // from `incoming` group values, and hands the output to `sink` in whole blocks. Unlike Run
   // it sets no step (it may run on a worker thread) and writes the header line only for the
   // first piece. One converter may run piece after piece.
+  // See PieceRecords.
   ConversionCounts RunPiece(ByteSource& source, BlockSink& sink, const GroupValues& incoming,
-                            bool first_piece);
+                            bool first_piece, PieceRecords records = {});
+  // After RunPiece: converts the lines of `source` (what follows the piece) up to the first
+  // record start, which the next piece begins with, and ends the records; the counts are the
+  // piece's and these lines' together.
+  ConversionCounts RunToNextStart(ByteSource& source, BlockSink& sink);
+  // The piece found no record start: its lines all belong to the pieces before it.
+  bool FoundNoStart() const { return seam_ == Seam::kSkipToStart; }
   // The group values after the lines converted so far.
   const GroupValues& Values() const { return builder_.Values(); }
   // The group columns that the lines converted so far have set or emptied, a bit a column.
@@ -74,6 +90,9 @@ class StreamConverter {
   // Adds a piece of a line too long for the buffer, as the conversion sees it.
   void FeedLongLine(const char* data, size_t size);
   void WriteOutput(ByteSink& sink);
+  // At a seam of records: false for a line that this piece does not convert (skipped, or the
+  // next piece's first start, which ends the run). `columns`: a decoded line's measure.
+  bool PassesSeam(std::string_view line, const LineFacts& facts, const LineColumns* columns);
   // `readable_end`: how far past the line memory may be read.
   bool Apply(std::string_view line, const LineFacts& facts, const char* readable_end);
   // Apply for a line that a code page decodes: tested again and cut by columns as text.
@@ -141,6 +160,9 @@ class StreamConverter {
   };
   std::deque<PendingDecision> pending_;
   // When records span lines: the record whose lines were seen last, and its last line's number.
+  enum class Seam : uint8_t { kNone, kSkipToStart, kUntilStart };
+  Seam seam_ = Seam::kNone;
+  bool ends_records_ = true;
   uint64_t open_record_ = 0;
   uint64_t open_record_last_ = 0;
 };

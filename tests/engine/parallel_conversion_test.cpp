@@ -21,6 +21,7 @@
 #include "platform/run_error.h"
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/memory_streams.h"
+#include "tests/convert/record_generation.h"
 #include "tests/convert/reference_model.h"
 #include "tests/support/random_choices.h"
 
@@ -161,6 +162,50 @@ TEST(ParallelConversion, MatchesReferenceModelAcrossChunkSeams) {
 }
 
 // A group value set once near the top must reach every chunk.
+// Records over several lines are cut into chunks at their starts: with chunks of a few bytes
+// every seam falls inside a record, and the bytes are those of the model (of one thread).
+TEST(ParallelConversion, RecordsGiveTheModelsBytesWithSeamsInsideRecords) {
+  const uint64_t seed = Seed();
+  std::cout << "parallel seed: " << seed << " (COLSIFT_PARALLEL_SEED=" << seed << " replays it)\n";
+  int error_five_runs = 0;
+  for (int i = 0; i < 300; ++i) {
+    Generator gen(seed * 7927u + static_cast<uint64_t>(i));
+    ConversionSettings settings = gen.MakeSettings();
+    RecordGeneration records(gen);
+    records.AddLayout(settings);
+    if (gen.Chance(15)) settings.options.code_page = CodePage::kLatin1;
+    std::string report;
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", std::string("\r\0\n", 3)};
+    for (int k = gen.Int(0, 80); k > 0; --k) {
+      report += records.Marked(settings, gen.Line()) + gen.Pick(ends);
+    }
+    if (gen.Chance(50)) report += records.Marked(settings, gen.Line());
+    ParallelPlan plan = gen.MakePlan();
+    plan.threads = static_cast<size_t>(gen.Int(1, 4));
+    ModelFaults faults;
+    if (gen.Chance(15)) {
+      const size_t full = ModelConvert(settings, report).output.size();
+      faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 5));
+    }
+    const ModelOutcome expected = ModelConvert(settings, report, faults);
+    if (expected.error_number == 5) ++error_five_runs;
+    const ParallelRun actual = RunParallel(settings, report, plan, faults.sink_limit,
+                                           gen.Pick(std::vector<size_t>{1, 5, kNoLimit}));
+    if (actual.output != expected.output || actual.error_number != expected.error_number) {
+      ADD_FAILURE() << "seed " << seed << " iteration " << i << ": threads " << plan.threads
+                    << ", chunk " << plan.chunk_size << ", start [" << settings.records.start_text
+                    << "] rule " << static_cast<char>(settings.records.continuation) << " ["
+                    << settings.records.continuation_text << settings.records.wrap_mark
+                    << "] limit " << settings.records.line_limit << "\nmodel error "
+                    << expected.error_number << ", parallel error " << actual.error_number
+                    << "\nreport: [" << report << "]\nmodel:    [" << expected.output
+                    << "]\nparallel: [" << actual.output << "]";
+      return;
+    }
+  }
+  EXPECT_GT(error_five_runs, 0);
+}
+
 TEST(ParallelConversion, GroupValueSetOnceReachesEveryChunk) {
   ConversionSettings settings;
   settings.GroupIdTable().Row(1) = {"REPORT DATE", 13, 8, kTypeCharacter};
