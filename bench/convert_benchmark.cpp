@@ -158,6 +158,20 @@ BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, delimited, Formats::kDelimited)
 BENCHMARK_CAPTURE(BM_ConvertLedgerFormats, dates_comma_delimited, Formats::kDatesCommaDelimited)
     ->Unit(benchmark::kMillisecond);
 
+// The ledger read as records over several lines: every data line a record of its own (a
+// continuation text that no line holds), so that the output is BM_ConvertLedger's and the
+// difference is the cost of the record rules a line; then with the description cut from
+// lines 1 to the last joined, which puts the value together from its pieces.
+void BM_ConvertLedgerRecords(benchmark::State& state, bool joined) {
+  ConversionSettings s = LedgerSettings();
+  s.records.continuation = ContinuationRule::kMarked;
+  s.records.continuation_text = "~~~~";
+  if (joined) s.FieldTable().Row(3).format.line_choice = LineChoice::kJoinedFrom;
+  ConvertEachIteration(state, s, Ledger(true));
+}
+BENCHMARK_CAPTURE(BM_ConvertLedgerRecords, one_line_each, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertLedgerRecords, joined, true)->Unit(benchmark::kMillisecond);
+
 void BM_ConvertOneLongLine(benchmark::State& state) {
   std::string line;
   GenerateOneLine(16u << 20, [&line](std::string_view bytes) { line.append(bytes); });
