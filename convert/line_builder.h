@@ -49,7 +49,7 @@ enum class FillUpEnd : uint8_t {
 // What a record over several lines held when it was written.
 struct RecordShape {
   int lines = 0;         // its data lines
-  uint32_t missing = 0;  // bit k: field k's line was not in it, and the field was written empty
+  uint32_t missing = 0;  // bit k: field k's line was not in it: its value was blank
   bool cut = false;      // it reached its line limit with more lines to come
 };
 

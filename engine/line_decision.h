@@ -70,7 +70,8 @@ struct LineDecision {
   // A data line the record rules dropped, and why; kNone for every other line.
   RecordFinding record_finding = RecordFinding::kNone;
   // On a record's start line only: the data lines it holds, the fields (bit k:
-  // ConversionPlan::fields[k]) whose line it lacks and which were written empty, and whether
+  // ConversionPlan::fields[k]) whose line it lacks (their value blank, then filled as a
+  // blank value is, if the field fills), and whether
   // it reached its line limit with more continuation lines to come (those are dropped, each
   // with kBeyondLimit).
   int record_lines = 0;

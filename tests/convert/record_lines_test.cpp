@@ -7,6 +7,7 @@
 #include "tests/convert/engine_runner.h"
 #include "tests/convert/settings_builder.h"
 #include "engine/line_observer.h"
+#include "patterns/line_patterns.h"
 #include "tests/convert/memory_streams.h"
 
 namespace colsift::testing {
@@ -113,6 +114,40 @@ TEST(RecordLines, TheCountsNameTheRecordsCutAtTheirLimit) {
   EXPECT_EQ(run.counts.lines_written, 3u);
 }
 
+// Under the patterns option the start and continuation texts are patterns, matched as
+// phrases are (ignoring case), anchors and all.
+TEST(RecordLines, StartAndContinuationArePatternsUnderThePatternsOption) {
+  Settings settings = Settings()
+                          .With(&ConversionOptions::patterns)
+                          .Records("^16,", ContinuationRule::kMarked, "^88,")
+                          .Field(4, 3, kTypeNone)
+                          .Field(4, 20, kTypeCharacter)
+                          .FromLine(LineChoice::kJoinedFrom, 2, JoinKind::kText, "/");
+  EXPECT_EQ(Convert(settings, "16,100\r\n88,a 16,\r\nx 88,b\r\n16,200\r\n88,c\r\n"),
+            "100,\"a 16,\"\r\n200,\"c\"\r\n");
+}
+
+TEST(RecordLines, AStartOrContinuationThatIsNoPatternIsNamed) {
+  struct Case {
+    std::string start;
+    std::string continuation;
+    const char* named;
+  };
+  for (const Case& c : {Case{"(16,", "^88,", "record start: "}, Case{"^16,", "[88", "continuation: "}}) {
+    SCOPED_TRACE(c.named);
+    const Settings settings = Settings()
+                                  .With(&ConversionOptions::patterns)
+                                  .Records(c.start, ContinuationRule::kMarked, c.continuation)
+                                  .Field(1, 3, kTypeNone);
+    const PlanAttempt attempt = TryMakeSharedPlan(settings);
+    ASSERT_TRUE(attempt.error.has_value());
+    EXPECT_EQ(attempt.plan, nullptr);
+    EXPECT_TRUE(DescribePatternError(*attempt.error).starts_with(c.named));
+    ASSERT_TRUE(FirstPatternError(settings).has_value());
+    EXPECT_EQ(*FirstPatternError(settings), *attempt.error);
+  }
+}
+
 // What the check and the preview are told: the record of each line, its line in it, the
 // lines dropped and why, and the record's line on its start line once it is written.
 class RecordLog : public LineObserver {
@@ -154,6 +189,23 @@ TEST(RecordLines, TheObserverIsToldEachLinesRecordInLineOrder) {
       "10:r0l0 f3",          // beyond the limit
       "11:r3l1 [16,3,] missing2",
   };
+  EXPECT_EQ(log.log, expected);
+}
+
+// Values that fill up come from the records below, and an observer still gets every
+// decision in line order with each record's line on its start.
+TEST(RecordLines, FillUpWaitsForRecordsBelowAndTheObserverKeepsLineOrder) {
+  Settings settings = Settings().Records("R").Field(2, 1, kTypeNone).Field(1, 9, kTypeNone);
+  settings.FromLine(LineChoice::kLine, 2).LastFieldFormat().fill = FillRule::kUpward;
+  const std::string report = "R1\r\nR2\r\n  x\r\nR3\r\n  y\r\n";
+  EXPECT_EQ(Convert(settings, report), "1,x\r\n2,x\r\n3,y\r\n");
+  EXPECT_EQ(Convert(settings, report), ModelConvert(settings, report).output);
+  MemorySource source(report);
+  RecordLog log;
+  ObserveConversion(settings.Get(), source, log);
+  // Record 1 lacks its line 2, whose blank value the record below fills.
+  const std::vector<std::string> expected = {"1:r1l1 [1,x] missing2", "2:r2l1 [2,x]", "3:r2l2",
+                                             "4:r3l1 [3,y]", "5:r3l2"};
   EXPECT_EQ(log.log, expected);
 }
 
