@@ -148,6 +148,23 @@ TEST(RecordLines, AStartOrContinuationThatIsNoPatternIsNamed) {
   }
 }
 
+// A row's format cuts and writes each line it takes: a number with a decimal comma from the
+// second line, a date from the last, a pattern's capture from every line joined.
+TEST(RecordLines, RowFormatsWriteTheValuesTakenFromTheRecordsLines) {
+  Settings settings = Settings().Records(":61:");
+  settings.Field(1, 12, kTypeNumeric).FromLine(LineChoice::kLine, 2).LastFieldFormat().decimal =
+      DecimalMark::kComma;
+  settings.Field(1, 6, kTypeCharacter).FromLine(LineChoice::kLast).LastFieldFormat().date =
+      DateOrder::kYmd;
+  settings.Field(1, 99, kTypeCharacter).FromLine(LineChoice::kJoinedFrom, 1, JoinKind::kText, "+");
+  RowFormat& capture = settings.LastFieldFormat();
+  capture.cut = CutMethod::kPattern;
+  capture.cut_text = "#([a-z]+)";
+  const std::string report = ":61: #ab\r\n1.234,50\r\nnone here\r\n240131 #cd\r\n:61:\r\n";
+  EXPECT_EQ(Convert(settings, report),
+            "1234.50,2024-01-31,\"ab+cd\"\r\n0,,\"\"\r\n");
+}
+
 // What the check and the preview are told: the record of each line, its line in it, the
 // lines dropped and why, and the record's line on its start line once it is written.
 class RecordLog : public LineObserver {
