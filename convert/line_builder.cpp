@@ -586,7 +586,8 @@ void LineBuilder::FindRecordValue(size_t k, uint32_t& waits, uint32_t& gives) {
   }
   std::string& joined = joined_[k];
   joined.clear();
-  if (lines.line > record_size_) record_shape_.missing |= bit;
+  // Lines k to the last are optional lines: a record that ends before line k gives an empty
+  // join, which is no missing line (a transaction without details, a cell that didn't wrap).
   const std::string_view wrap_mark = plan_.records.wrap_mark;
   for (size_t index = lines.line - 1; index < record_size_; ++index) {
     const std::string_view line = use_line(index);

@@ -209,6 +209,23 @@ TEST(RecordLines, TheObserverIsToldEachLinesRecordInLineOrder) {
   EXPECT_EQ(log.log, expected);
 }
 
+// A record that ends before line 2 lacks the line a "line 2" field takes, but not the lines
+// "lines 2 to the last" may join: those are optional and their join is empty.
+TEST(RecordLines, AShortRecordLacksAChosenLineButNoJoinedOnes) {
+  const Settings settings = Settings()
+                                .Records("16,")
+                                .Field(1, 6, kTypeNone)
+                                .FromLine(LineChoice::kLine, 2)
+                                .Field(1, 6, kTypeNone)
+                                .FromLine(LineChoice::kJoinedFrom, 2);
+  MemorySource source("16,1\r\n16,2\r\nmore\r\n");
+  RecordLog log;
+  ObserveConversion(settings.Get(), source, log);
+  const std::vector<std::string> expected = {"1:r1l1 [,] missing1", "2:r2l1 [more,more]",
+                                             "3:r2l2"};
+  EXPECT_EQ(log.log, expected);
+}
+
 // Values that fill up come from the records below, and an observer still gets every
 // decision in line order with each record's line on its start.
 TEST(RecordLines, FillUpWaitsForRecordsBelowAndTheObserverKeepsLineOrder) {
