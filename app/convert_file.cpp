@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "app/conversion_progress.h"
 #include "app/quit_program.h"
 #include "convert/conversion_failure.h"
@@ -18,6 +20,9 @@ namespace colsift {
 
 void ConvertFile(RunContext& context) {
   Console& console = context.console;
+  // Records that reached their line limit: the lines after each up to the next start were
+  // dropped, so the description is likely wrong. The output stands, but the run says so.
+  uint64_t records_cut = 0;
   {
     StepScope scope(step::kConversion);
     if (!context.Headless()) ShowStatus(console, "   { Processing Input File: }");
@@ -34,7 +39,7 @@ void ConvertFile(RunContext& context) {
     try {
       // The plan the run made when it checked its patterns; a run that made none gets one here.
       const SharedPlan plan = context.plan ? context.plan : MakeSharedPlan(context.settings);
-      ConvertStream(plan, context.input, output, report, context.threads);
+      records_cut = ConvertStream(plan, context.input, output, report, context.threads).records_cut;
     } catch (const SignalExit&) {
       // Stopped from outside: the output is left as it was before the run.
       context.output.Abandon();
@@ -63,6 +68,18 @@ void ConvertFile(RunContext& context) {
     // the old contents (128 + n), one after it no longer changes the exit status.
     const platform::RunOutputCommit commit;
     context.output.Close();
+  }
+  if (records_cut != 0) {
+    if (context.Headless()) {
+      std::fprintf(stderr,
+                   "colsift: %llu record(s) reached the line limit of %d lines; the lines after "
+                   "each up to the next record start were not written (--check lists them)\n",
+                   static_cast<unsigned long long>(records_cut),
+                   context.settings.records.line_limit);
+    } else {
+      ShowStatus(console, "   { Records Cut at the Line Limit: see the Check (F4) }");
+    }
+    QuitProgram(console, kExitFailure);
   }
   if (!context.Headless()) ShowStatus(console, "   {   F i n i s h e d    }");
   QuitProgram(console, kExitSuccess);

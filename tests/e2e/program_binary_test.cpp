@@ -180,6 +180,36 @@ TEST_F(ProgramBinaryTest, ARecordTextThatIsNoPatternFailsBeforeAnyFileIsTouched)
   }
 }
 
+// A record that reaches its line limit is written as it stands and the lines after it up to
+// the next start are dropped: the output is finished, but the run fails and says why, so a
+// cron job never takes a description that swallows lines for a good one.
+TEST_F(ProgramBinaryTest, ARecordCutAtItsLineLimitFailsTheRunAfterWritingTheOutput) {
+  WriteFile(dir_ / "R.TXT", "R1\r\n  a\r\n  b\r\n  c\r\nR2\r\n  d\r\n");
+  colsift::ConversionSettings settings;
+  settings.input_file_name = "R.TXT";
+  settings.output_file_name = "R.CSV";
+  colsift::TableRow& field = settings.FieldTable().Row(1);
+  field = colsift::TableRow("", 1, 9, colsift::kTypeNone);
+  field.format.line_choice = colsift::LineChoice::kJoinedFrom;
+  settings.records.start_text = "R";
+  settings.parameter_file_name = (dir_ / "R.PAR").string();
+  const auto run = [&](int limit) {
+    settings.records.line_limit = limit;
+    colsift::SaveParameterFile(settings);
+    return Run({"--params=R.PAR"});
+  };
+  Outcome outcome = run(3);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "colsift: 1 record(s) reached the line limit of 3 lines; the lines after each up to "
+            "the next record start were not written (--check lists them)\n");
+  EXPECT_EQ(ReadFile(dir_ / "R.CSV"), "R1 a b\r\nR2 d\r\n");
+  outcome = run(4);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(ReadFile(dir_ / "R.CSV"), "R1 a b c\r\nR2 d\r\n");
+}
+
 TEST_F(ProgramBinaryTest, ADamagedFormatIsRefusedBeforeAnyFileIsTouched) {
   // The example with a second record whose field row 3 has a date order that is no setting.
   std::string record(1600, ' ');
