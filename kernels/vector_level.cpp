@@ -12,49 +12,54 @@ namespace colsift {
 namespace {
 
 #if defined(COLSIFT_ASK_CPU)
-// LZCNT, which no compiler's feature test names alike: bit 5 of ECX in leaf 0x80000001.
-bool HasLzcnt() {
+// The registers of one CPUID leaf. In a virtual machine each question is a trip to the host
+// (about a microsecond), so the leaves are asked here, once each, and nowhere else; the C
+// runtime's own feature probe (__builtin_cpu_supports) is left unlinked for the same reason.
+struct CpuidLeaf {
   unsigned eax = 0;
   unsigned ebx = 0;
   unsigned ecx = 0;
   unsigned edx = 0;
-  if (__get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) == 0) return false;
-  return (ecx & (1u << 5)) != 0;
+};
+
+CpuidLeaf AskLeaf(unsigned leaf) {
+  CpuidLeaf r;
+  __cpuid_count(leaf, 0u, r.eax, r.ebx, r.ecx, r.edx);
+  return r;
 }
 
-// AVX-512 F, BW and VL (leaf 7, EBX bits 16, 30 and 31), with the operating system saving
-// what they use: XCR0 holds the SSE and AVX state (bits 1 and 2), the mask registers (5) and
-// both parts of the 512-bit registers (6 and 7). XCR0 is read only once OSXSAVE (leaf 1, ECX
-// bit 27) says the instruction that reads it may run.
-bool HasAvx512() {
-  unsigned eax = 0;
-  unsigned ebx = 0;
-  unsigned ecx = 0;
-  unsigned edx = 0;
-  if (__get_cpuid(1u, &eax, &ebx, &ecx, &edx) == 0 || (ecx & (1u << 27)) == 0) return false;
-  if (__get_cpuid_count(7u, 0u, &eax, &ebx, &ecx, &edx) == 0) return false;
-  constexpr unsigned kFBwVl = (1u << 16) | (1u << 30) | (1u << 31);
-  if ((ebx & kFBwVl) != kFBwVl) return false;
-  unsigned xcr0_low = 0;
-  unsigned xcr0_high = 0;
-  __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0u));
-  constexpr unsigned kState = (1u << 1) | (1u << 2) | (1u << 5) | (1u << 6) | (1u << 7);
-  return (xcr0_low & kState) == kState;
-}
-#endif
+bool Has(unsigned bits, unsigned wanted) { return (bits & wanted) == wanted; }
 
+// The four leaves the levels need: 0 (the highest basic leaf), 1 (SSSE3, POPCNT, OSXSAVE),
+// 7 (BMI1, AVX2, BMI2, AVX-512 F, BW and VL) and 0x80000001 (LZCNT), which every x86-64
+// processor answers. The wide registers count only when the operating system saves them, as
+// XCR0 tells once OSXSAVE says the instruction that reads it may run: the SSE and AVX state
+// (bits 1 and 2) for AVX2, and the mask registers and both parts of the 512-bit registers
+// (5, 6 and 7) for AVX-512.
 VectorLevel AskProcessor() {
-#if defined(COLSIFT_ASK_CPU)
-  __builtin_cpu_init();
-  // __builtin_cpu_supports("avx2") also holds the operating system to saving the wide registers.
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && HasLzcnt()) {
-    return HasAvx512() ? VectorLevel::kAvx512 : VectorLevel::kAvx2;
+  const unsigned highest = AskLeaf(0u).eax;
+  const CpuidLeaf basic = AskLeaf(1u);
+  const bool ssse3 = Has(basic.ecx, 1u << 9);
+  const bool popcnt = Has(basic.ecx, 1u << 23);
+  unsigned xcr0 = 0;
+  if (Has(basic.ecx, 1u << 27)) {
+    unsigned xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0u));
   }
-  if (__builtin_cpu_supports("ssse3")) return VectorLevel::kSsse3;
-#endif
+  const bool avx_state = Has(xcr0, (1u << 1) | (1u << 2));
+  const bool avx512_state = avx_state && Has(xcr0, (1u << 5) | (1u << 6) | (1u << 7));
+  const CpuidLeaf extended = highest >= 7u ? AskLeaf(7u) : CpuidLeaf{};
+  const bool bmi = Has(extended.ebx, (1u << 3) | (1u << 8));
+  const bool avx2 = avx_state && Has(extended.ebx, 1u << 5);
+  const bool avx512 = avx512_state && Has(extended.ebx, (1u << 16) | (1u << 30) | (1u << 31));
+  const bool lzcnt = Has(AskLeaf(0x80000001u).ecx, 1u << 5);
+  if (avx2 && bmi && popcnt && lzcnt) return avx512 ? VectorLevel::kAvx512 : VectorLevel::kAvx2;
+  if (ssse3) return VectorLevel::kSsse3;
   return VectorLevel::kBaseline;
 }
+#else
+VectorLevel AskProcessor() { return VectorLevel::kBaseline; }
+#endif
 
 // One table a level, in the order of VectorLevel.
 constexpr VectorKernels kTables[] = {
