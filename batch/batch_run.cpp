@@ -10,8 +10,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <new>
