@@ -18,7 +18,7 @@
 
 namespace colsift {
 
-void ConvertFile(RunContext& context) {
+int ConvertFile(RunContext& context) {
   Console& console = context.console;
   // Records that reached their line limit: the lines after each up to the next start were
   // dropped, so the description is likely wrong. The output stands, but the run says so.
@@ -79,10 +79,10 @@ void ConvertFile(RunContext& context) {
     } else {
       ShowStatus(console, "   { Records Cut at the Line Limit: see the Check (F4) }");
     }
-    QuitProgram(console, kExitFailure);
+    return kExitFailure;
   }
   if (!context.Headless()) ShowStatus(console, "   {   F i n i s h e d    }");
-  QuitProgram(console, kExitSuccess);
+  return kExitSuccess;
 }
 
 }  // namespace colsift

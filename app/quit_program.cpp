@@ -9,7 +9,9 @@ namespace colsift {
 constexpr int kClosingFg = 7;
 constexpr int kClosingBg = 0;
 
-void QuitProgram(Console& console, int status) {
+void CloseScreen(Console& console) {
+  // A screen no one sees needs no closing sequence.
+  if (console.IsHeadless()) return;
   try {
     console.SetColors(C(kClosingFg), C(kClosingBg));
     console.ClearWindow();
@@ -19,6 +21,10 @@ void QuitProgram(Console& console, int status) {
   } catch (const RunError&) {
     // The screen failing on the way out changes nothing about how the run ended.
   }
+}
+
+void QuitProgram(Console& console, int status) {
+  CloseScreen(console);
   throw ProgramExit(status);
 }
 

@@ -24,7 +24,11 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitBrokenPipe = 128 + 13;
 
 // The exit sequence: the text window turns black under the title for a second (or until a key,
-// which stays queued), then the whole screen is cleared. Never returns.
+// which stays queued), then the whole screen is cleared. Nothing on a headless console, and a
+// screen that fails on the way out is passed over.
+void CloseScreen(Console& console);
+
+// CloseScreen, then the end of the program with `status`. Never returns.
 [[noreturn]] void QuitProgram(Console& console, int status);
 
 }  // namespace colsift

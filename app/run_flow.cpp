@@ -222,7 +222,7 @@ class Flow {
 
   FlowState SaveAndConvert() {
     SaveParameterFile(c_.settings);
-    ConvertFile(c_);
+    QuitProgram(console_, ConvertFile(c_));
   }
 
   RunContext& c_;

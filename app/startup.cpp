@@ -131,7 +131,7 @@ void RefuseRecordTextThatIsNoPattern(const ConversionSettings& settings) {
 
 }  // namespace
 
-void RunUnattended(RunContext& context) {
+int RunUnattended(RunContext& context) {
   try {
     LoadParameterFile(context.settings);
     SwitchOnAlso(context.settings.options, context.forced_options);
@@ -160,7 +160,11 @@ void RunUnattended(RunContext& context) {
     }
     context.input = OpenUnattendedInput(context);
     context.output = OpenUnattendedOutput(context);
-    ConvertFile(context);
+    const int status = ConvertFile(context);
+    // The common end returns instead of throwing: a first exception costs a walk of the
+    // unwind tables, a good part of the whole run of a small report.
+    CloseScreen(context.console);
+    return status;
   } catch (const RunError& error) {
     HandleRunError(context, error);
   } catch (const std::bad_alloc&) {
@@ -170,7 +174,7 @@ void RunUnattended(RunContext& context) {
   QuitProgram(context.console, kExitFailure);
 }
 
-void StartProgram(RunContext& context, const CommandLine& line) {
+int StartProgram(RunContext& context, const CommandLine& line) {
   const std::string adapter_code = SettleAdapter(context.console);
   context.unattended = line.unattended;
   context.batch_run = line.batch_run;
@@ -190,7 +194,7 @@ void StartProgram(RunContext& context, const CommandLine& line) {
     QuitProgram(context.console, kExitFailure);
   }
   if (line.propose) RunProposal(context, line);
-  if (context.batch_run) RunUnattended(context);
+  if (context.batch_run) return RunUnattended(context);
   RunFlow(context, FlowState::kParameterPrompt);
 }
 
@@ -198,7 +202,7 @@ int RunProgramWith(const CommandLine& line, Console& console, RunPages& pages) {
   RunContext context(console, pages);
   platform::ForgetRunOutputReplaced();
   try {
-    StartProgram(context, line);
+    return StartProgram(context, line);
   } catch (const ProgramExit& exit) {
     return exit.Status();
   } catch (const SignalExit& signal) {
