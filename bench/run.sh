@@ -148,7 +148,12 @@ echo "  parallel / wc -l:   $(ratio "${med[parallel_null]}" "${med[wc]}")"
 echo "  2 cores / single:   $(ratio "${med[two_cores_null]}" "${med[single_null]}")"
 
 # The whole process on the shipped example against cat of it: the fixed cost of a run (loading
-# libraries, tables, set-up), as the median of RUNS rounds of 200 runs each, in turns.
+# libraries, tables, set-up), as the median of RUNS rounds of 200 runs each, in turns. It runs a
+# copy of the program, written from start to end as an installation writes it: the linker's
+# own output sits in the page cache in small pieces from its scattered writes, and mapping
+# those at each start cost about 0.3 ms a run here, more than the program's own start-up.
+installed=$work/colsift
+cp "$colsift" "$installed"
 loop_ms() {
   local start=$EPOCHREALTIME
   for ((i = 0; i < 200; i++)); do "$@" >/dev/null; done
@@ -157,7 +162,7 @@ loop_ms() {
 tiny_colsift="" tiny_cat=""
 for ((r = 1; r <= runs; r++)); do
   tiny_cat+="$(loop_ms cat "$root/examples/DIRLIST.TXT")"$'\n'
-  tiny_colsift+="$(loop_ms "$colsift" --quiet --params="$root/examples/DIRLIST.PAR" \
+  tiny_colsift+="$(loop_ms "$installed" --quiet --params="$root/examples/DIRLIST.PAR" \
     --input="$root/examples/DIRLIST.TXT" --output=/dev/null)"$'\n'
 done
 tiny_cat=$(printf '%s' "$tiny_cat" | median)
