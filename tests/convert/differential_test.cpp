@@ -206,6 +206,21 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// Faults of a run: the source failing at a random byte and the sink taking a random part of
+// the output, each in `percent` of the runs.
+ModelFaults MakeFaults(Generator& gen, int percent, const ConversionSettings& settings,
+                       const std::string& report) {
+  ModelFaults faults;
+  if (gen.Chance(percent)) {
+    faults.source_fails_at = static_cast<size_t>(gen.Int(0, static_cast<int>(report.size())));
+  }
+  if (gen.Chance(percent)) {
+    const size_t full = ModelConvert(settings, report).output.size();
+    faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 10));
+  }
+  return faults;
+}
+
 TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
   const uint64_t seed = EnvNumber("COLSIFT_DIFF_SEED", std::random_device{}());
   const uint64_t iterations = EnvNumber("COLSIFT_DIFF_ITERATIONS", 800);
@@ -221,12 +236,7 @@ TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
     const ConvertBuffers buffers = gen.MakeBuffers();
     const size_t chunk = gen.ReadChunk();
 
-    ModelFaults faults;
-    if (gen.Chance(15)) faults.source_fails_at = static_cast<size_t>(gen.Int(0, static_cast<int>(report.size())));
-    if (gen.Chance(15)) {
-      const size_t full = ModelConvert(settings, report).output.size();
-      faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 10));
-    }
+    const ModelFaults faults = MakeFaults(gen, 15, settings, report);
     const ModelOutcome expected = ModelConvert(settings, report, faults);
     const EngineRun actual = RunEngine(settings, report, faults, buffers, chunk);
 
@@ -336,12 +346,7 @@ TEST(Differential, RecordsMatchReferenceModelOnGeneratedReports) {
     const std::string report = gen.MakeReport(&settings);
     const ConvertBuffers buffers = gen.MakeBuffers();
     const size_t chunk = gen.ReadChunk();
-    ModelFaults faults;
-    if (gen.Chance(10)) faults.source_fails_at = static_cast<size_t>(gen.Int(0, static_cast<int>(report.size())));
-    if (gen.Chance(10)) {
-      const size_t full = ModelConvert(settings, report).output.size();
-      faults.sink_limit = static_cast<size_t>(gen.Int(0, static_cast<int>(full) + 10));
-    }
+    const ModelFaults faults = MakeFaults(gen, 10, settings, report);
     const ModelOutcome expected = ModelConvert(settings, report, faults);
     const EngineRun actual = RunEngine(settings, report, faults, buffers, chunk);
     for (const TableRow& row : settings.FieldTable().rows) {
