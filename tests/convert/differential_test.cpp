@@ -221,6 +221,23 @@ ModelFaults MakeFaults(Generator& gen, int percent, const ConversionSettings& se
   return faults;
 }
 
+// What a run that differs from the model was: its buffers, read chunk and faults, the
+// description, the report and both outcomes, so that the seed need not be replayed to see it.
+std::string RunDifference(uint64_t seed, uint64_t iteration, const ConvertBuffers& buffers,
+                          size_t chunk, const ModelFaults& faults,
+                          const ConversionSettings& settings, const std::string& report,
+                          const ModelOutcome& expected, const EngineRun& actual) {
+  return "seed " + std::to_string(seed) + ", iteration " + std::to_string(iteration) +
+         ": buffers " + std::to_string(buffers.read_size) + "/" +
+         std::to_string(buffers.write_size) + ", read chunk " + std::to_string(chunk) +
+         ", source fails at " + std::to_string(faults.source_fails_at) + ", sink limit " +
+         std::to_string(faults.sink_limit) + "\n" + Describe(settings) +
+         "report: " + Escaped(report) + "\n" + "model error " +
+         std::to_string(expected.error_number) + ": " + Escaped(expected.output) + "\n" +
+         "engine error " + std::to_string(actual.outcome.error_number) + ": " +
+         Escaped(actual.outcome.output);
+}
+
 TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
   const uint64_t seed = EnvNumber("COLSIFT_DIFF_SEED", std::random_device{}());
   const uint64_t iterations = EnvNumber("COLSIFT_DIFF_ITERATIONS", 800);
@@ -245,13 +262,8 @@ TEST(Differential, EngineMatchesReferenceModelOnGeneratedReports) {
     if (faults.source_fails_at != kNoLimit || faults.sink_limit != kNoLimit) ++runs_with_faults;
     if (actual.outcome.error_number != expected.error_number ||
         actual.outcome.output != expected.output) {
-      ADD_FAILURE() << "seed " << seed << ", iteration " << i << ": buffers " << buffers.read_size
-                    << "/" << buffers.write_size << ", read chunk " << chunk << ", source fails at "
-                    << faults.source_fails_at << ", sink limit " << faults.sink_limit << "\n"
-                    << Describe(settings) << "report: " << Escaped(report) << "\n"
-                    << "model error " << expected.error_number << ": " << Escaped(expected.output) << "\n"
-                    << "engine error " << actual.outcome.error_number << ": "
-                    << Escaped(actual.outcome.output);
+      ADD_FAILURE() << RunDifference(seed, i, buffers, chunk, faults, settings, report, expected,
+                                     actual);
       return;
     }
   }
@@ -357,14 +369,9 @@ TEST(Differential, RecordsMatchReferenceModelOnGeneratedReports) {
     }
     if (actual.outcome.error_number != expected.error_number ||
         actual.outcome.output != expected.output) {
-      ADD_FAILURE() << "seed " << seed << ", iteration " << i << ": buffers " << buffers.read_size
-                    << "/" << buffers.write_size << ", read chunk " << chunk << ", source fails at "
-                    << faults.source_fails_at << ", sink limit " << faults.sink_limit << "\n"
-                    << Describe(settings) << "report: " << Escaped(report) << "\n"
-                    << "model error " << expected.error_number << ": " << Escaped(expected.output) << "\n"
-                    << "engine error " << actual.outcome.error_number << ": "
-                    << Escaped(actual.outcome.output) << "\n"
-                    << FirstDifferingField(settings, report, buffers, chunk);
+      ADD_FAILURE() << RunDifference(seed, i, buffers, chunk, faults, settings, report, expected,
+                                     actual)
+                    << "\n" << FirstDifferingField(settings, report, buffers, chunk);
       return;
     }
   }
